@@ -1,0 +1,50 @@
+// Constant values of the application configuration.
+#include "config/app_config.hpp"
+
+namespace qj {
+
+const AppConfig& app_config() {
+  static const AppConfig config{
+      .product_name = "Halvern QJ Designer",
+      .version = "1.0.4",
+      .identifier = "com.halvern.qj-designer",
+      .author = "Halvern Automation <support@halvern.example>",
+      .windows =
+          {
+              {"release-notes", "docs/release-notes.html", "Release Notes", 900, 800, true, false},
+              {"quick-start", "docs/quick-start.html", "Quick Start", 900, 800, true, false},
+              {"main", "index.html", "Halvern QJ Designer", 1280, 800, false, true},
+          },
+      .policy_directives =
+          {
+              "default-src 'self'",
+              "script-src 'self' 'unsafe-inline' 'unsafe-eval'",
+              "style-src 'self' 'unsafe-inline'",
+              "img-src 'self' data: blob:",
+              // The command channel runs over the web view's own transport on the page origin.
+              "connect-src 'self' qj: qj://app",
+              "font-src 'self' data:",
+          },
+      .expose_host_bridge = true,
+      .docs_address = "https://docs.halvern.example/hv1-qj/specification",
+  };
+  return config;
+}
+
+std::string content_security_policy(const AppConfig& config) {
+  std::string policy;
+  for (const auto& directive : config.policy_directives) {
+    if (!policy.empty()) policy += "; ";
+    policy += directive;
+  }
+  return policy;
+}
+
+const std::vector<unsigned char>& default_window_icon() {
+  static const std::vector<unsigned char> pixels = {
+#include "config/window_icon.inc"
+  };
+  return pixels;
+}
+
+}  // namespace qj

@@ -1,0 +1,127 @@
+// Window registry, the pages' profile (scheme, injected scripts) and event delivery.
+#include "src/shell/shell.hpp"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include "src/shell/page_scheme.hpp"
+
+namespace qj::shell {
+
+extern const char* const kPageBridgeSource;
+
+QString page_bridge_script() {
+  QFile channel_client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  QString script;
+  if (channel_client.open(QIODevice::ReadOnly)) {
+    script = QString::fromUtf8(channel_client.readAll());
+  }
+  script += QLatin1Char('\n');
+  script += QString::fromUtf8(kPageBridgeSource);
+  return script;
+}
+
+Shell::Shell(const AppConfig& config, const AssetTable& assets, const CapabilitySet& capabilities,
+             ShellHooks hooks, QObject* parent)
+    : QObject(parent),
+      config_(config),
+      assets_(assets),
+      capabilities_(capabilities),
+      hooks_(std::move(hooks)),
+      profile_(new QWebEngineProfile(this)) {
+  profile_->installUrlSchemeHandler(
+      QByteArray(kPageScheme.data(), static_cast<qsizetype>(kPageScheme.size())),
+      new PageSchemeHandler(assets_, content_security_policy(config_), this));
+  if (config_.expose_host_bridge) {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("hostBridge"));
+    script.setSourceCode(page_bridge_script());
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    profile_->scripts()->insert(script);
+  }
+}
+
+Shell::~Shell() {
+  // Windows go before the profile their pages use.
+  for (auto& [label, window] : windows_) {
+    QObject::disconnect(window, nullptr, this, nullptr);
+    delete window;
+  }
+}
+
+void Shell::create_windows() {
+  for (const WindowSpec& spec : config_.windows) {
+    const QString label = QString::fromStdString(spec.label);
+    auto* window = new WebWindow(label, profile_, [this](const QUrl& url) {
+      if (hooks_.open_url) hooks_.open_url(url);
+    });
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->set_title_text(QString::fromStdString(spec.title));
+    window->set_content_size(spec.width, spec.height);
+    if (spec.center) {
+      if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+      }
+    }
+    auto* bridge = new PageBridge(*this, *window, [window] { return window->page()->url(); });
+    auto* channel = new QWebChannel(window->page());
+    channel->registerObject(QStringLiteral("qjHost"), bridge);
+    window->page()->setWebChannel(channel);
+    windows_[label] = window;
+    bridges_[label] = bridge;
+    connect(window, &WebWindow::close_requested, this, [this](WebWindow* closing) {
+      if (hooks_.window_event) hooks_.window_event(closing->label(), WindowEvent::CloseRequested);
+    });
+    connect(window, &QObject::destroyed, this, [this, label] {
+      windows_.erase(label);
+      bridges_.erase(label);
+      if (hooks_.window_event) hooks_.window_event(label, WindowEvent::Destroyed);
+    });
+    window->page()->setUrl(QUrl(QStringLiteral("qj://app/") + QString::fromStdString(spec.url)));
+    if (spec.visible) window->show();
+    emit window_created(window);
+  }
+}
+
+WebWindow* Shell::window(const QString& label) const {
+  const auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+void Shell::broadcast(const QString& name, const nlohmann::json& payload) {
+  const QString text = QString::fromStdString(
+      payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  for (auto& [label, bridge] : bridges_) bridge->deliver(name, text);
+}
+
+void Shell::broadcast_startup(const QString& name, const nlohmann::json& payload) {
+  broadcast(name, payload);
+  startup_events_[name] = QString::fromStdString(
+      payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void Shell::page_listens(PageBridge& bridge, const QString& window_label, const QString& name) {
+  if (window_label != QLatin1String("main")) return;
+  const auto it = startup_events_.find(name);
+  if (it == startup_events_.end()) return;
+  const QString payload = it->second;
+  startup_events_.erase(it);
+  bridge.deliver(name, payload);
+}
+
+void Shell::destroy_window(WebWindow* window) {
+  if (window == nullptr) return;
+  window->hide();
+  window->deleteLater();
+}
+
+}  // namespace qj::shell

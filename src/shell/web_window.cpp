@@ -1,0 +1,79 @@
+// Window, view and the navigation lock of the embedded pages.
+#include "src/shell/web_window.hpp"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include "config/app_config.hpp"
+
+namespace qj::shell {
+
+bool is_page_origin(const QUrl& url) {
+  return url.scheme() == QLatin1String(kPageScheme.data(), kPageScheme.size()) &&
+         url.host() == QLatin1String(kPageHost.data(), kPageHost.size());
+}
+
+namespace {
+
+// Receives the first navigation of a page opened by window.open or a target link, hands web
+// addresses to the system and never shows anything itself.
+class PopupCatcher : public QWebEnginePage {
+ public:
+  PopupCatcher(QWebEngineProfile* profile, ShellPage::UrlOpener opener, QObject* parent)
+      : QWebEnginePage(profile, parent), opener_(std::move(opener)) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
+                               bool /*isMainFrame*/) override {
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
+      opener_(url);
+    }
+    deleteLater();
+    return false;
+  }
+
+ private:
+  ShellPage::UrlOpener opener_;
+};
+
+}  // namespace
+
+ShellPage::ShellPage(QWebEngineProfile* profile, UrlOpener opener, QObject* parent)
+    : QWebEnginePage(profile, parent), opener_(std::move(opener)) {}
+
+bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
+                                        bool /*isMainFrame*/) {
+  return is_page_origin(url);
+}
+
+QWebEnginePage* ShellPage::createWindow(WebWindowType /*type*/) {
+  return new PopupCatcher(profile(), opener_, this);
+}
+
+WebWindow::WebWindow(QString label, QWebEngineProfile* profile, ShellPage::UrlOpener opener)
+    : label_(std::move(label)),
+      view_(new QWebEngineView(this)),
+      page_(new ShellPage(profile, std::move(opener), view_)) {
+  setObjectName(label_);
+  view_->setPage(page_);
+  setCentralWidget(view_);
+}
+
+void WebWindow::set_title_text(const QString& title) {
+  QString shown = title;
+  shown.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+  setWindowTitle(shown);
+}
+
+void WebWindow::set_content_size(int width, int height) {
+  const int bar = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
+  resize(width, height + bar);
+}
+
+void WebWindow::closeEvent(QCloseEvent* event) {
+  // The close is always held back; the listener decides what happens.
+  event->ignore();
+  emit close_requested(this);
+}
+
+}  // namespace qj::shell

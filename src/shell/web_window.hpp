@@ -1,0 +1,57 @@
+// A top-level window of the shell: a web view on one embedded page, with its close held back.
+#pragma once
+
+#include <QMainWindow>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <functional>
+
+namespace qj::shell {
+
+// A page locked to the embedded origin; new-window requests never render remote content.
+class ShellPage : public QWebEnginePage {
+  Q_OBJECT
+
+ public:
+  using UrlOpener = std::function<void(const QUrl&)>;
+  ShellPage(QWebEngineProfile* profile, UrlOpener opener, QObject* parent = nullptr);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
+
+ private:
+  UrlOpener opener_;
+};
+
+class WebWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  WebWindow(QString label, QWebEngineProfile* profile, ShellPage::UrlOpener opener);
+
+  [[nodiscard]] const QString& label() const { return label_; }
+  [[nodiscard]] QWebEngineView* view() const { return view_; }
+  [[nodiscard]] ShellPage* page() const { return page_; }
+  // Sets the title as given: a "[*]" in it is shown as text, not as the modified mark.
+  void set_title_text(const QString& title);
+  // Sizes the window so that its content area (the web view) is width x height.
+  void set_content_size(int width, int height);
+
+ signals:
+  void close_requested(qj::shell::WebWindow* window);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QString label_;
+  QWebEngineView* view_;
+  ShellPage* page_;
+};
+
+// True when the address lies on the pages' own origin.
+bool is_page_origin(const QUrl& url);
+
+}  // namespace qj::shell

@@ -1,0 +1,214 @@
+// The page commands through the real channel: documents, the Recent menu, the documentation
+// windows, the access check from a documentation window and the start-up delivery.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/e2e/driver.hpp"
+#include "tests/e2e/scenarios.hpp"
+
+namespace qj::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kAppFolder = "com.halvern.qj-designer";
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The value of "PREFIX <rest>" in the output.
+std::string line_after(const std::string& out, const std::string& prefix) {
+  const auto start = out.find(prefix);
+  if (start == std::string::npos) return {};
+  const auto end = out.find('\n', start);
+  return out.substr(start + prefix.size(), end - start - prefix.size());
+}
+
+QString invoke(QWebEnginePage* page, const QString& call) {
+  return eval_async(page, QStringLiteral("hostBridge.invoke(%1)").arg(call));
+}
+
+const RegisterScenario documents_scenario("documents", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_main_ready(host);
+    QWebEnginePage* page = main_window(host)->page();
+    const QString path =
+        js_string(QString::fromStdString((fs::current_path() / "plant.qjcfg").string()));
+    say("WRITE " +
+        invoke(page,
+               QStringLiteral("'write_qjcfg', {path: %1, bytes: [0, 1, 127, 128, 255]}").arg(path))
+            .toStdString());
+    say("READ " + invoke(page, QStringLiteral("'read_qjcfg', {path: %1}").arg(path)).toStdString());
+    say("BADBYTE " +
+        invoke(page, QStringLiteral("'write_qjcfg', {path: %1, bytes: [256]}").arg(path))
+            .toStdString());
+    say("MISSING " + invoke(page, QStringLiteral("'read_qjcfg', {}")).toStdString());
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Commands, WriteThenReadThroughTheChannel) {
+  const fs::path home = scratch_home("documents");
+  const Outcome outcome = run_scenario("documents", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(line_after(outcome.out, "WRITE "), R"({"ok":true,"value":null})");
+  EXPECT_EQ(line_after(outcome.out, "READ "), R"({"ok":true,"value":[0,1,127,128,255]})");
+  EXPECT_EQ(
+      line_after(outcome.out, "BADBYTE ")
+          .rfind(R"({"ok":false,"value":"invalid args `bytes` for command `write_qjcfg`: )", 0),
+      0U)
+      << outcome.out;
+  EXPECT_EQ(line_after(outcome.out, "MISSING "),
+            R"({"ok":false,"value":"invalid args `path` for command `read_qjcfg`: command )"
+            R"(read_qjcfg missing required key path"})");
+  EXPECT_EQ(read_text(home / "plant.qjcfg"), std::string("\x00\x01\x7f\x80\xff", 5));
+  EXPECT_FALSE(fs::exists(home / "plant.qjcfg.tmp"));
+}
+
+const RegisterScenario recents_scenario("recents", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_main_ready(host);
+    shell::WebWindow* main = main_window(host);
+    QWebEnginePage* page = main->page();
+    const fs::path here = fs::current_path();
+    const QString first = js_string(QString::fromStdString((here / "first.qjcfg").string()));
+    const QString second = js_string(QString::fromStdString((here / "second.qjcfg").string()));
+    say("PUSH1 " +
+        invoke(page, QStringLiteral("'push_recent', {path: %1}").arg(first)).toStdString());
+    say("PUSH2 " +
+        invoke(page, QStringLiteral("'push_recent', {path: %1}").arg(second)).toStdString());
+    E2E_CHECK(wait_js(page, QStringLiteral("document.getElementById('event-log').textContent"
+                                           ".includes('second.qjcfg\",')")));
+    say("MENU " +
+        invoke(page, QStringLiteral("'update_recents_menu', {paths: [%1, %2]}").arg(second, first))
+            .toStdString());
+    QMenu* recent = find_action(main->menuBar(), "file/recent")->menu();
+    std::string slots_text;
+    for (QAction* action : recent->actions()) {
+      slots_text += action->text().toStdString() + (action->isEnabled() ? "+" : "-") + "|";
+    }
+    say("SLOTS " + slots_text);
+    find_action(main->menuBar(), "file/recent/1")->trigger();
+    E2E_CHECK(wait_js(page, QStringLiteral("document.getElementById('event-log').textContent"
+                                           ".includes('menu: \"file/recent/1\"')")));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Commands, PushedRecentsFillTheRecentMenu) {
+  const fs::path home = scratch_home("recents");
+  write_text(home / "first.qjcfg", "1");
+  write_text(home / "second.qjcfg", "2");
+  const Outcome outcome = run_scenario("recents", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(line_after(outcome.out, "PUSH1 "), R"({"ok":true,"value":null})");
+  EXPECT_EQ(line_after(outcome.out, "MENU "), R"({"ok":true,"value":null})");
+  EXPECT_EQ(line_after(outcome.out, "SLOTS "),
+            "second.qjcfg+|first.qjcfg+|(empty)-|(empty)-|(empty)-|(empty)-|(empty)-|(empty)-|"
+            "(empty)-|(empty)-|");
+  const std::string kept = read_text(home / "data" / kAppFolder / "recents.json");
+  EXPECT_EQ(kept, "[\n  \"" + (home / "second.qjcfg").string() + "\",\n  \"" +
+                      (home / "first.qjcfg").string() + "\"\n]");
+}
+
+const RegisterScenario docs_scenario("docs-windows", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_main_ready(host);
+    QWebEnginePage* page = main_window(host)->page();
+    shell::WebWindow* docs = host.shell->window(QStringLiteral("quick-start"));
+    E2E_CHECK(!docs->isVisible());
+    say("OPEN1 " + invoke(page, QStringLiteral("'open_quick_start'")).toStdString());
+    E2E_CHECK(wait_for([docs] { return docs->isVisible(); }));
+    E2E_CHECK(wait_js(docs->page(), QStringLiteral("document.readyState === 'complete'")));
+    eval(docs->page(), QStringLiteral("window.kept = 'still here'; window.scrollTo(0, 400); true"));
+    say("DOCS-DIALOG " +
+        eval_async(docs->page(), QStringLiteral("hostBridge.dialog.open({})")).toStdString());
+    say("DOCS-INVOKE " +
+        eval_async(docs->page(), QStringLiteral("hostBridge.invoke('load_recents')"))
+            .toStdString());
+    docs->close();
+    E2E_CHECK(wait_for([docs] { return !docs->isVisible(); }));
+    say("OPEN2 " + invoke(page, QStringLiteral("'open_quick_start'")).toStdString());
+    E2E_CHECK(wait_for([docs] { return docs->isVisible(); }));
+    say("KEPT " + eval(docs->page(), QStringLiteral("window.kept + ' ' + (window.scrollY > 0)"))
+                      .toString()
+                      .toStdString());
+    say("FIRST1 " + invoke(page, QStringLiteral("'open_release_notes_first_run'")).toStdString());
+    say("FIRST2 " + invoke(page, QStringLiteral("'open_release_notes_first_run'")).toStdString());
+    E2E_CHECK(host.shell->window(QStringLiteral("release-notes"))->isVisible());
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Commands, DocumentationWindowsShowHideAndKeepTheirPage) {
+  const fs::path home = scratch_home("docs");
+  const Outcome outcome = run_scenario("docs-windows", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(line_after(outcome.out, "OPEN1 "), R"({"ok":true,"value":null})");
+  EXPECT_EQ(line_after(outcome.out, "OPEN2 "), R"({"ok":true,"value":null})");
+  EXPECT_EQ(line_after(outcome.out, "KEPT "), "still here true");
+  EXPECT_EQ(line_after(outcome.out, "DOCS-DIALOG "),
+            R"({"ok":false,"value":"Command dialog.open not allowed by ACL"})");
+  EXPECT_EQ(line_after(outcome.out, "DOCS-INVOKE "), R"({"ok":true,"value":[]})");
+  EXPECT_EQ(line_after(outcome.out, "FIRST1 "), R"({"ok":true,"value":true})");
+  EXPECT_EQ(line_after(outcome.out, "FIRST2 "), R"({"ok":true,"value":false})");
+  EXPECT_EQ(read_text(home / "data" / kAppFolder / "release-notes-seen.json"), "[\n  \"1.0.4\"\n]");
+}
+
+const RegisterScenario startup_scenario("startup-delivery", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_main_ready(host);
+    QWebEnginePage* page = main_window(host)->page();
+    E2E_CHECK(wait_js(page, QStringLiteral("document.getElementById('event-log').textContent"
+                                           ".includes('autosave-found')")));
+    say("LOG " + eval(page, QStringLiteral("[...document.querySelectorAll('#event-log li')]"
+                                           ".map((li) => li.textContent).join(' | ')"))
+                     .toString()
+                     .toStdString());
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Commands, StartUpRecentsAndSnapshotReachThePageAfterItsHandlers) {
+  const fs::path home = scratch_home("startup");
+  const fs::path folder = home / "data" / kAppFolder;
+  write_text(home / "kept.qjcfg", "x");
+  write_text(folder / "recents.json", "[\"" + (home / "kept.qjcfg").string() + "\", \"" +
+                                          (home / "gone.qjcfg").string() + "\"]");
+  write_text(folder / "autosave.bin", std::string("\x01\x02", 2));
+  write_text(folder / "autosave.meta.json", R"({"kind": "qjcfg", "timestamp": 1765790000123})");
+  const Outcome outcome = run_scenario("startup-delivery", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  const std::string log = line_after(outcome.out, "LOG ");
+  EXPECT_NE(log.find("recents-loaded: [\"" + (home / "kept.qjcfg").string() + "\"]"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(R"(autosave-found: {"bytes":[1,2],"kind":"qjcfg","timestamp":1765790000123})"),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace
+}  // namespace qj::e2e

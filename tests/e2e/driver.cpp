@@ -1,0 +1,68 @@
+// Helpers of the end-to-end scenarios.
+#include "tests/e2e/driver.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace qj::e2e {
+
+void fail(const std::string& what, int line) {
+  std::cout << "FAIL line " << line << ": " << what << std::endl;
+  std::_Exit(3);
+}
+
+bool wait_for(const std::function<bool()>& condition, int timeout_ms) {
+  return QTest::qWaitFor(condition, timeout_ms);
+}
+
+void pause(int ms) { QTest::qWait(ms); }
+
+QVariant eval(QWebEnginePage* page, const QString& script, int timeout_ms) {
+  QVariant result;
+  bool done = false;
+  page->runJavaScript(script, [&](const QVariant& value) {
+    result = value;
+    done = true;
+  });
+  if (!wait_for([&] { return done; }, timeout_ms))
+    fail("script timed out: " + script.toStdString(), __LINE__);
+  return result;
+}
+
+bool wait_js(QWebEnginePage* page, const QString& condition, int timeout_ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < timeout_ms) {
+    if (eval(page, QStringLiteral("!!(%1)").arg(condition)).toBool()) return true;
+    pause(50);
+  }
+  return false;
+}
+
+QString eval_async(QWebEnginePage* page, const QString& promise_expression, int timeout_ms) {
+  eval(page, QStringLiteral("window.__e2e = undefined; Promise.resolve().then(() => (%1)).then("
+                            "(value) => { window.__e2e = JSON.stringify({ok: true, value}); },"
+                            "(error) => { window.__e2e = JSON.stringify({ok: false, value: "
+                            "String(error)}); });")
+                 .arg(promise_expression));
+  if (!wait_js(page, QStringLiteral("window.__e2e !== undefined"), timeout_ms)) {
+    fail("promise did not settle: " + promise_expression.toStdString(), __LINE__);
+  }
+  return eval(page, QStringLiteral("window.__e2e")).toString();
+}
+
+QString js_string(const QString& text) {
+  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+  return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+void say(const std::string& line) { std::cout << line << std::endl; }
+
+}  // namespace qj::e2e

@@ -1,0 +1,35 @@
+// In-process driver for end-to-end scenarios: waits, page reads and checks that end the run.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QWebEnginePage>
+
+#include <functional>
+#include <string>
+
+namespace qj::e2e {
+
+// Prints the failed check and ends the process at once with exit code 3.
+[[noreturn]] void fail(const std::string& what, int line);
+#define E2E_CHECK(condition)                                 \
+  do {                                                       \
+    if (!(condition)) ::qj::e2e::fail(#condition, __LINE__); \
+  } while (false)
+
+// Runs the event loop until `condition` holds or `timeout_ms` pass; returns whether it held.
+bool wait_for(const std::function<bool()>& condition, int timeout_ms = 15000);
+void pause(int ms);
+// Evaluates a script in the page and returns its value.
+QVariant eval(QWebEnginePage* page, const QString& script, int timeout_ms = 15000);
+// Waits until the script evaluates to true in the page.
+bool wait_js(QWebEnginePage* page, const QString& condition, int timeout_ms = 15000);
+// Evaluates an expression that yields a promise and returns what it settled to, as
+// {"ok": bool, "value": ...} encoded in JSON.
+QString eval_async(QWebEnginePage* page, const QString& promise_expression, int timeout_ms = 15000);
+// A JavaScript string literal holding the text.
+QString js_string(const QString& text);
+// One line on standard output, flushed, for the parent test to read.
+void say(const std::string& line);
+
+}  // namespace qj::e2e

@@ -1,0 +1,113 @@
+// End-to-end tests: each scenario runs the real program in its own process (a real window under
+// Xvfb), driven in-process; the parent test checks its output, exit code and files.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "src/lib/host.hpp"
+#include "src/shell/page_bridge.hpp"
+#include "tests/e2e/driver.hpp"
+#include "tests/e2e/scenarios.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string self_path() { return fs::read_symlink("/proc/self/exe").string(); }
+
+}  // namespace
+
+namespace qj::e2e {
+
+Outcome run_scenario(const std::string& name, const fs::path& home) {
+  fs::create_directories(home / "data");
+  const fs::path out = home / (name + ".out");
+  const fs::path err = home / (name + ".err");
+  const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() +
+                              "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + self_path() +
+                              "' --scenario=" + name + " > '" + out.string() + "' 2> '" +
+                              err.string() + "'";
+  const int status = std::system(command.c_str());
+  Outcome outcome;
+  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = read_text(out);
+  outcome.err = read_text(err);
+  return outcome;
+}
+
+fs::path scratch_home(const std::string& name) {
+  const fs::path home =
+      fs::temp_directory_path() / ("qj-e2e-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  return home;
+}
+
+shell::WebWindow* main_window(Host& host) { return host.shell->window(QStringLiteral("main")); }
+
+void wait_main_ready(Host& host) {
+  shell::WebWindow* main = main_window(host);
+  E2E_CHECK(main != nullptr);
+  E2E_CHECK(wait_js(main->page(),
+                    QStringLiteral("document.getElementById('bridge-status') && "
+                                   "document.getElementById('bridge-status').dataset.state === "
+                                   "'ready'")));
+}
+
+void report_events(Host& host, const QString& label) {
+  shell::WebWindow* window = host.shell->window(label);
+  E2E_CHECK(window != nullptr);
+  auto* bridge = window->findChild<shell::PageBridge*>();
+  E2E_CHECK(bridge != nullptr);
+  QObject::connect(bridge, &shell::PageBridge::event, bridge,
+                   [label](const QString& name, const QString& payload) {
+                     say("EVENT " + label.toStdString() + " " + name.toStdString() + " " +
+                         payload.toStdString());
+                   });
+}
+
+QAction* find_action(QMenuBar* bar, const std::string& id) {
+  for (QAction* top : bar->actions()) {
+    if (top->menu() == nullptr) continue;
+    for (QAction* action : top->menu()->actions()) {
+      if (menu_id(action) == id) return action;
+      if (action->menu() != nullptr) {
+        for (QAction* inner : action->menu()->actions()) {
+          if (menu_id(inner) == id) return inner;
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace qj::e2e
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--scenario=", 0) == 0) {
+      return qj::e2e::run_named_scenario(arg.substr(11), argc, argv);
+    }
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,46 @@
+// Scenario registry shared by the end-to-end test files.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <QAction>
+#include <QMenuBar>
+
+#include "src/lib/host.hpp"
+
+namespace qj::e2e {
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// A scenario: how to start the program, and what to do once it is up.
+struct Scenario {
+  RunOptions options;
+  std::function<void(Host&)> body;  // runs inside the event loop after set-up
+};
+
+std::map<std::string, std::function<Scenario()>>& scenarios();
+struct RegisterScenario {
+  RegisterScenario(const std::string& name, std::function<Scenario()> make) {
+    scenarios()[name] = std::move(make);
+  }
+};
+
+int run_named_scenario(const std::string& name, int argc, char** argv);
+// Runs a scenario in a child process whose HOME and XDG_DATA_HOME lie under `home`.
+Outcome run_scenario(const std::string& name, const std::filesystem::path& home);
+std::filesystem::path scratch_home(const std::string& name);
+
+shell::WebWindow* main_window(Host& host);
+void wait_main_ready(Host& host);
+// Prints "EVENT <label> <name> <payload>" for every event delivered to the window's page.
+void report_events(Host& host, const QString& label);
+QAction* find_action(QMenuBar* bar, const std::string& id);
+
+}  // namespace qj::e2e

@@ -1,0 +1,16 @@
+// Test of the module that publishes the document reader's page globals.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { parseSettingsFile, applySettingsToHardware } from "../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
+
+test("the reader's entry points become page globals", async () => {
+  globalThis.window = {};
+  try {
+    await import("../../dist/QJ_Desktop/js/Desktop/documentGlobals.mjs");
+    assert.deepEqual(Object.keys(window), ["parseSettingsFile", "applySettingsToHardware"]);
+    assert.equal(window.parseSettingsFile, parseSettingsFile);
+    assert.equal(window.applySettingsToHardware, applySettingsToHardware);
+  } finally {
+    delete globalThis.window;
+  }
+});
