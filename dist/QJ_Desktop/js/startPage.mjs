@@ -10,7 +10,8 @@ function record(name, payload) {
 }
 
 async function start() {
-  await Promise.all([
+  const [recents] = await Promise.all([
+    bridge.invoke("load_recents", {}),
     bridge.event.listen("menu", (event) => record("menu", event.payload)),
     bridge.event.listen("recents-loaded", (event) => record("recents-loaded", event.payload)),
     bridge.event.listen("autosave-found", (event) => record("autosave-found", event.payload)),
@@ -19,7 +20,6 @@ async function start() {
       bridge.getPageWindow().destroy();
     }),
   ]);
-  const recents = await bridge.invoke("load_recents", {});
   status.textContent = `ready (${recents.length} recent files)`;
   status.dataset.state = "ready";
 }
