@@ -1,0 +1,115 @@
+// Page UI test harness: serves the embedded pages on loopback and drives them in Debian's
+// Chromium with a scripted stand-in for the host bridge.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../dist/QJ_Desktop");
+
+const TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".mjs": "text/javascript",
+  ".css": "text/css",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".qjcfg": "application/octet-stream",
+};
+
+// The pages' policy as the program sends it, with the loopback origin standing in for the scheme.
+const POLICY =
+  "default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval'; " +
+  "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; " +
+  "font-src 'self' data:";
+
+export async function serveFrontEnd() {
+  const server = createServer(async (request, response) => {
+    const url = new URL(request.url, "http://127.0.0.1");
+    const relative = decodeURIComponent(url.pathname).replace(/\/$/, "").replace(/^\/+/, "") || "index.html";
+    // The program's fall-back order: the path, with ".html", with "/index.html", the main page.
+    for (const candidate of [relative, `${relative}.html`, `${relative}/index.html`, "index.html"]) {
+      const file = path.resolve(root, candidate);
+      if (!file.startsWith(root + path.sep)) continue;
+      let body;
+      try {
+        body = await readFile(file);
+      } catch {
+        continue;
+      }
+      const type = TYPES[path.extname(file)] || "application/octet-stream";
+      const headers = { "Content-Type": type };
+      if (type === "text/html") headers["Content-Security-Policy"] = POLICY;
+      response.writeHead(200, headers).end(body);
+      return;
+    }
+    response.writeHead(404).end();
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  return { origin: `http://127.0.0.1:${port}`, close: () => new Promise((r) => server.close(r)) };
+}
+
+// Playwright gives the browser a fresh, empty profile of its own.
+export async function launchBrowser() {
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  return {
+    browser,
+    close: () => browser.close(),
+  };
+}
+
+// Installed in the page before its scripts: records every call in window.__bridgeCalls, answers
+// host commands from window.__bridgeAnswers (name -> value) and lets the test send host events
+// with window.__emit(name, payload).
+export function stubBridgeScript() {
+  const calls = [];
+  const listeners = new Map();
+  window.__bridgeCalls = calls;
+  window.__bridgeAnswers = { load_recents: [] };
+  window.__emit = (name, payload) => {
+    for (const handler of listeners.get(name) || []) handler({ event: name, payload });
+  };
+  const record = (kind, name, args) => {
+    calls.push({ kind, name, args });
+    return Promise.resolve(null);
+  };
+  window.hostBridge = {
+    invoke(name, args) {
+      calls.push({ kind: "invoke", name, args });
+      if (!(name in window.__bridgeAnswers)) return Promise.reject(`Command ${name} not found`);
+      return Promise.resolve(window.__bridgeAnswers[name]);
+    },
+    getPageWindow: () => ({
+      setTitle: (title) => record("platform", "window.setTitle", { title }),
+      destroy: () => record("platform", "window.destroy", {}),
+    }),
+    event: {
+      listen(name, handler) {
+        calls.push({ kind: "platform", name: "event.listen", args: { event: name } });
+        if (!listeners.has(name)) listeners.set(name, []);
+        listeners.get(name).push(handler);
+        return Promise.resolve(() => {});
+      },
+    },
+    dialog: {
+      open: (options) => record("platform", "dialog.open", options),
+      save: (options) => record("platform", "dialog.save", options),
+      message: (text, options) => record("platform", "dialog.message", { text, ...options }),
+      confirm: (text, options) => record("platform", "dialog.confirm", { text, ...options }),
+    },
+    opener: { openUrl: (url) => record("platform", "opener.openUrl", { url }) },
+  };
+}
