@@ -220,7 +220,8 @@ const RegisterScenario serving_scenario("serving", [] {
     eval(page, QStringLiteral("window.open('https://docs.halvern.example/popup'); const a = "
                               "document.createElement('a'); a.href = "
                               "'https://halvern.example/link'; a.target = '_blank'; a.textContent "
-                              "= 'x'; document.body.append(a); a.click(); true"));
+                              "= 'x'; document.body.append(a); a.click(); window.location.href = "
+                              "'https://halvern.example/away'; true"));
     pause(1500);
     E2E_CHECK(main_window(host)->page()->url().toString() == QLatin1String("qj://app/index.html"));
     say("done");
@@ -307,6 +308,9 @@ TEST(Shell, ServesPagesWithPolicyAndHandsLinksToTheSystem) {
   EXPECT_NE(outcome.out.find("OPEN https://docs.halvern.example/popup"), std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find("OPEN https://halvern.example/link"), std::string::npos)
+      << outcome.out;
+  // Navigating the page itself away is refused and opens nothing.
+  EXPECT_EQ(outcome.out.find("OPEN https://halvern.example/away"), std::string::npos)
       << outcome.out;
 }
 
