@@ -59,8 +59,14 @@ Shell::~Shell() {
 void Shell::create_windows() {
   for (const WindowSpec& spec : config_.windows) {
     const QString label = QString::fromStdString(spec.label);
-    auto* window = new WebWindow(label, profile_, [this](const QUrl& url) {
-      if (hooks_.open_url) hooks_.open_url(url);
+    // A new-window request hands its address to the system only where the page may use the
+    // URL opener itself.
+    const bool may_open = is_command_allowed(capabilities_, "opener.openUrl", spec.label, true);
+    auto* window = new WebWindow(label, profile_, [this, may_open](const QUrl& url) {
+      if (may_open && hooks_.open_url &&
+          is_url_allowed(capabilities_, url.toString(QUrl::FullyEncoded).toStdString())) {
+        hooks_.open_url(url);
+      }
     });
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->set_title_text(QString::fromStdString(spec.title));

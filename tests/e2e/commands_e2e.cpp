@@ -131,6 +131,10 @@ TEST(Commands, PushedRecentsFillTheRecentMenu) {
 
 const RegisterScenario docs_scenario("docs-windows", [] {
   Scenario scenario;
+  scenario.options.open_url = [](const QUrl& url) {
+    say("OPEN " + url.toString().toStdString());
+    return true;
+  };
   scenario.body = [](Host& host) {
     wait_main_ready(host);
     QWebEnginePage* page = main_window(host)->page();
@@ -145,6 +149,9 @@ const RegisterScenario docs_scenario("docs-windows", [] {
     say("DOCS-INVOKE " +
         eval_async(docs->page(), QStringLiteral("hostBridge.invoke('load_recents')"))
             .toStdString());
+    // A documentation window holds no grant of the URL opener, not even for new windows.
+    eval(docs->page(), QStringLiteral("window.open('https://halvern.example/from-docs'); true"));
+    pause(1000);
     docs->close();
     E2E_CHECK(wait_for([docs] { return !docs->isVisible(); }));
     say("OPEN2 " + invoke(page, QStringLiteral("'open_quick_start'")).toStdString());
@@ -170,6 +177,7 @@ TEST(Commands, DocumentationWindowsShowHideAndKeepTheirPage) {
   EXPECT_EQ(line_after(outcome.out, "DOCS-DIALOG "),
             R"({"ok":false,"value":"Command dialog.open not allowed by ACL"})");
   EXPECT_EQ(line_after(outcome.out, "DOCS-INVOKE "), R"({"ok":true,"value":[]})");
+  EXPECT_EQ(outcome.out.find("OPEN "), std::string::npos) << outcome.out;
   EXPECT_EQ(line_after(outcome.out, "FIRST1 "), R"({"ok":true,"value":true})");
   EXPECT_EQ(line_after(outcome.out, "FIRST2 "), R"({"ok":true,"value":false})");
   EXPECT_EQ(read_text(home / "data" / kAppFolder / "release-notes-seen.json"), "[\n  \"1.0.4\"\n]");
