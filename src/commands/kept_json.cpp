@@ -26,6 +26,9 @@ std::expected<std::string, std::string> dump_pretty(const Json& value) {
 std::optional<nlohmann::json> parse_kept_json(std::string_view text) {
   // The parser would skip a byte-order mark by itself.
   if (text.starts_with(kByteOrderMark)) return std::nullopt;
+  // The parser takes a NUL byte for the end of the input and would ignore whatever follows it;
+  // valid JSON text never holds one.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   // The parser keeps the last of two equal member names; the kept files treat that as malformed.
   std::vector<std::set<std::string>> open_objects;
   bool duplicate = false;

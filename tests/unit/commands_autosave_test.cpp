@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         MetaCase{"array_reversed", R"([42, "qjcfg"])", false},
         MetaCase{"array_of_three", R"(["qjcfg", 42, 1])", false},
-        MetaCase{"trailing_text", R"(["qjcfg", 42] x)", false}, MetaCase{"empty", "", false}),
+        MetaCase{"trailing_text", R"(["qjcfg", 42] x)", false},
+        MetaCase{"nul_padded", std::string(R"(["qjcfg", 42])") + std::string(4, '\0'), false},
+        MetaCase{"empty", "", false}),
     [](const ::testing::TestParamInfo<MetaCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadAutosaveMeta, AcceptsTheWholeUnsignedRange) {

@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"second_value", "[][]", false},
                       ReaderCase{"cut_short", R"(["a", )", false}, ReaderCase{"empty", "", false},
                       ReaderCase{"form_feed_is_not_white_space", "[]\f", false},
+                      ReaderCase{"nul_then_text", std::string("[\"a\"]\0 x", 8), false},
+                      ReaderCase{"nul_padding", std::string("[\"a\"]\0\0\0\0", 9), false},
                       ReaderCase{"invalid_utf8_in_string", "[\"\xFF\"]", false}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
