@@ -1,6 +1,8 @@
 // Resolving the app data folder from the environment, and the start-up fall-back.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <optional>
 
@@ -42,6 +44,8 @@ struct EnvCase {
   const char* home;
   std::string folder;  // empty: no folder can be found
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
 
 class ResolveAppDataDir : public ::testing::TestWithParam<EnvCase> {};
 

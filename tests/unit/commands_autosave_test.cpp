@@ -1,6 +1,8 @@
 // The autosave pair: writing, the meta reading rules, broken-pair clean-up and clearing.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "commands_fake_host.hpp"
 #include "src/commands/autosave.hpp"
 
@@ -71,6 +73,8 @@ struct MetaCase {
   std::string meta;
   bool valid;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.name; }
 
 class AutosaveMetaShapes : public ::testing::TestWithParam<MetaCase> {};
 

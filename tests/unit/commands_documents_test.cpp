@@ -1,6 +1,8 @@
 // Temporary sibling names, atomic_write and the three document commands.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <unistd.h>
 
 #include "commands_fake_host.hpp"
@@ -23,6 +25,8 @@ struct SiblingCase {
   std::string default_extension;
   std::string sibling;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SiblingCase& c, std::ostream* os) { *os << c.target; }
 
 class SiblingName : public ::testing::TestWithParam<SiblingCase> {};
 

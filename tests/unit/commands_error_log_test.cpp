@@ -1,6 +1,8 @@
 // The rotating error log: entry format, rotation threshold and generations, failure texts.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "commands_fake_host.hpp"
 #include "src/commands/error_log.hpp"
 
@@ -26,6 +28,8 @@ struct EntryCase {
   std::string line;
   std::string entry;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class LogEntry : public ::testing::TestWithParam<EntryCase> {};
 

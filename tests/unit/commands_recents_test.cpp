@@ -1,6 +1,8 @@
 // The recent list in recents.json, the "recents-loaded" broadcast and the Recent menu slots.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "commands_fake_host.hpp"
 #include "src/commands/kept_json.hpp"
 #include "src/commands/recents.hpp"
@@ -31,6 +33,8 @@ struct PushCase {
   std::string pushed;
   List after;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
 class PushRecent : public ::testing::TestWithParam<PushCase> {};
 
@@ -238,6 +242,8 @@ struct LabelCase {
   std::string path;
   std::string label;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class RecentMenuLabel : public ::testing::TestWithParam<LabelCase> {};
 

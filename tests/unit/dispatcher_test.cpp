@@ -1,6 +1,8 @@
 // The dispatcher's replies: name matching, argument decoding in order, and the bodies' results.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "commands_fake_host.hpp"
 #include "src/lib/dispatcher.hpp"
 
@@ -30,6 +32,8 @@ struct DecodeCase {
   Json args;
   std::string reply;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class DispatcherDecoding : public ::testing::TestWithParam<DecodeCase> {};
 

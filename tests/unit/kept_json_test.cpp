@@ -1,6 +1,8 @@
 // The strict reader and pretty writer of the kept JSON files.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "commands_fake_host.hpp"
 #include "src/commands/kept_json.hpp"
 
@@ -12,6 +14,8 @@ struct ReaderCase {
   std::string text;
   bool valid;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class KeptJsonReader : public ::testing::TestWithParam<ReaderCase> {};
 
