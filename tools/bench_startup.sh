@@ -4,7 +4,7 @@
 # Usage: tools/bench_startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build="${1:-build}"
-runs="${2:-7}"
+runs="${2:-15}"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -21,8 +21,11 @@ run_all() {
   xvfb-run -a -s "-screen 0 1920x1080x24" bash -c "
     $(declare -f measure)
     export scratch='$scratch'
-    for i in \$(seq $runs); do measure $build/tools/bench_bare_webengine; done > '$scratch/bare'
-    for i in \$(seq $runs); do measure $build/tests/qj_e2e_tests --scenario=startup-timing; done > '$scratch/host'
+    # Alternate the two so that drift of the machine's load falls on both alike.
+    for i in \$(seq $runs); do
+      measure $build/tools/bench_bare_webengine >> '$scratch/bare'
+      measure $build/tests/qj_e2e_tests --scenario=startup-timing >> '$scratch/host'
+    done
   "
 }
 run_all

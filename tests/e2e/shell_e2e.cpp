@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "src/shell/page_bridge.hpp"
 #include "tests/e2e/driver.hpp"
 #include "tests/e2e/scenarios.hpp"
 
@@ -235,10 +236,12 @@ const RegisterScenario serving_scenario("serving", [] {
 const RegisterScenario startup_timing_scenario("startup-timing", [] {
   Scenario scenario;
   scenario.body = [](Host& host) {
-    QWebEnginePage* page = main_window(host)->page();
+    shell::WebWindow* main = main_window(host);
+    QWebEnginePage* page = main->page();
     auto* timer = new QTimer(page);
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, page, [page, timer] {
+    // The page is asked each time the host answers one of its calls, and now and then besides,
+    // so that the measurement itself hardly loads the page.
+    const auto check = [page, timer] {
       page->runJavaScript(
           QStringLiteral("document.getElementById('bridge-status')?.dataset.state === 'ready'"),
           [timer](const QVariant& ready) {
@@ -252,7 +255,13 @@ const RegisterScenario startup_timing_scenario("startup-timing", [] {
             say("READY_MS " + std::to_string(static_cast<double>(now - t0) / 1e6));
             QCoreApplication::exit(0);
           });
-    });
+    };
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, page, check);
+    auto* bridge = main->findChild<shell::PageBridge*>();
+    E2E_CHECK(bridge != nullptr);
+    QObject::connect(bridge, &shell::PageBridge::settled, page,
+                     [check] { QTimer::singleShot(1, check); });
     timer->start();
   };
   return scenario;
