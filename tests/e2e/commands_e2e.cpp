@@ -30,14 +30,6 @@ void write_text(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// The value of "PREFIX <rest>" in the output.
-std::string line_after(const std::string& out, const std::string& prefix) {
-  const auto start = out.find(prefix);
-  if (start == std::string::npos) return {};
-  const auto end = out.find('\n', start);
-  return out.substr(start + prefix.size(), end - start - prefix.size());
-}
-
 QString invoke(QWebEnginePage* page, const QString& call) {
   return eval_async(page, QStringLiteral("hostBridge.invoke(%1)").arg(call));
 }
@@ -131,10 +123,7 @@ TEST(Commands, PushedRecentsFillTheRecentMenu) {
 
 const RegisterScenario docs_scenario("docs-windows", [] {
   Scenario scenario;
-  scenario.options.open_url = [](const QUrl& url) {
-    say("OPEN " + url.toString().toStdString());
-    return true;
-  };
+  scenario.options.open_url = record_opened_url;
   scenario.body = [](Host& host) {
     wait_main_ready(host);
     QWebEnginePage* page = main_window(host)->page();

@@ -35,21 +35,6 @@ Dialog* wait_dialog() {
   return found;
 }
 
-// Starts a page call that opens a dialog; the result is read later with finish_call.
-void start_call(QWebEnginePage* page, const QString& expression) {
-  eval(page,
-       QStringLiteral("window.__call = undefined; Promise.resolve().then(() => (%1)).then("
-                      "(v) => { window.__call = JSON.stringify({ok: true, value: v}); }, "
-                      "(e) => { window.__call = JSON.stringify({ok: false, value: String(e)}); "
-                      "}); true")
-           .arg(expression));
-}
-
-std::string finish_call(QWebEnginePage* page) {
-  E2E_CHECK(wait_js(page, QStringLiteral("window.__call !== undefined")));
-  return eval(page, QStringLiteral("window.__call")).toString().toStdString();
-}
-
 QAbstractButton* button(QMessageBox* box, const QString& text) {
   for (QAbstractButton* candidate : box->buttons()) {
     if (candidate->text() == text) return candidate;
@@ -64,9 +49,9 @@ const RegisterScenario dialogs_scenario("dialogs", [] {
     QWebEnginePage* page = main_window(host)->page();
     const QString folder = QString::fromStdString(fs::current_path().string());
 
-    start_call(page, QStringLiteral("hostBridge.dialog.save({filters: [{name: 'QJ configuration', "
-                                    "extensions: ['qjcfg']}], defaultPath: %1})")
-                         .arg(js_string(folder + "/plant.qjcfg")));
+    start_async(page, QStringLiteral("hostBridge.dialog.save({filters: [{name: 'QJ configuration', "
+                                     "extensions: ['qjcfg']}], defaultPath: %1})")
+                          .arg(js_string(folder + "/plant.qjcfg")));
     auto* save = wait_dialog<QFileDialog>();
     say("SAVE-FILTERS " + save->nameFilters().join(';').toStdString());
     auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -74,26 +59,27 @@ const RegisterScenario dialogs_scenario("dialogs", [] {
     say("SAVE-PROPOSED " + name->text().toStdString());
     name->setText(QStringLiteral("chosen"));
     QMetaObject::invokeMethod(save, "accept");
-    say("SAVE " + finish_call(page));
+    say("SAVE " + finish_async(page).toStdString());
 
-    start_call(page, QStringLiteral("hostBridge.dialog.open({filters: [{name: 'QJ configuration', "
-                                    "extensions: ['qjcfg']}], multiple: false})"));
+    start_async(page, QStringLiteral("hostBridge.dialog.open({filters: [{name: 'QJ configuration', "
+                                     "extensions: ['qjcfg']}], multiple: false})"));
     wait_dialog<QFileDialog>()->reject();
-    say("OPEN-CANCELLED " + finish_call(page));
+    say("OPEN-CANCELLED " + finish_async(page).toStdString());
 
-    start_call(page, QStringLiteral("hostBridge.dialog.message('Save changes to <b>plant</b>?', "
-                                    "{kind: 'warning', okLabel: 'Save', cancelLabel: 'Discard'})"));
+    start_async(page,
+                QStringLiteral("hostBridge.dialog.message('Save changes to <b>plant</b>?', "
+                               "{kind: 'warning', okLabel: 'Save', cancelLabel: 'Discard'})"));
     auto* prompt = wait_dialog<QMessageBox>();
     say("PROMPT-FORMAT " + std::to_string(prompt->textFormat() == Qt::PlainText));
     say("PROMPT-ICON " + std::to_string(prompt->icon() == QMessageBox::Warning));
     button(prompt, QStringLiteral("Discard"))->click();
-    say("PROMPT " + finish_call(page));
+    say("PROMPT " + finish_async(page).toStdString());
 
-    start_call(page, QStringLiteral("window.confirm('Discard unsaved changes?')"));
+    start_async(page, QStringLiteral("window.confirm('Discard unsaved changes?')"));
     auto* question = wait_dialog<QMessageBox>();
     say("CONFIRM-TEXT " + question->text().toStdString());
     button(question, QStringLiteral("OK"))->click();
-    say("CONFIRM " + finish_call(page));
+    say("CONFIRM " + finish_async(page).toStdString());
 
     // alert is not waited for: the page goes on while the box is open.
     say("ALERT-RETURNS " +
@@ -106,13 +92,6 @@ const RegisterScenario dialogs_scenario("dialogs", [] {
   };
   return scenario;
 });
-
-std::string line_after(const std::string& out, const std::string& prefix) {
-  const auto start = out.find(prefix);
-  if (start == std::string::npos) return {};
-  const auto end = out.find('\n', start);
-  return out.substr(start + prefix.size(), end - start - prefix.size());
-}
 
 TEST(Dialogs, PageDialogsAreNativeAndAnswered) {
   const fs::path home = scratch_home("dialogs");

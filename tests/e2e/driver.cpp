@@ -46,16 +46,24 @@ bool wait_js(QWebEnginePage* page, const QString& condition, int timeout_ms) {
   return false;
 }
 
-QString eval_async(QWebEnginePage* page, const QString& promise_expression, int timeout_ms) {
+void start_async(QWebEnginePage* page, const QString& promise_expression) {
   eval(page, QStringLiteral("window.__e2e = undefined; Promise.resolve().then(() => (%1)).then("
                             "(value) => { window.__e2e = JSON.stringify({ok: true, value}); },"
                             "(error) => { window.__e2e = JSON.stringify({ok: false, value: "
-                            "String(error)}); });")
+                            "String(error)}); }); true")
                  .arg(promise_expression));
+}
+
+QString finish_async(QWebEnginePage* page, int timeout_ms) {
   if (!wait_js(page, QStringLiteral("window.__e2e !== undefined"), timeout_ms)) {
-    fail("promise did not settle: " + promise_expression.toStdString(), __LINE__);
+    fail("promise did not settle", __LINE__);
   }
   return eval(page, QStringLiteral("window.__e2e")).toString();
+}
+
+QString eval_async(QWebEnginePage* page, const QString& promise_expression, int timeout_ms) {
+  start_async(page, promise_expression);
+  return finish_async(page, timeout_ms);
 }
 
 QString js_string(const QString& text) {

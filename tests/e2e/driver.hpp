@@ -29,6 +29,10 @@ bool wait_js(QWebEnginePage* page, const QString& condition, int timeout_ms = 15
 QString eval_async(QWebEnginePage* page, const QString& promise_expression, int timeout_ms = 15000);
 // A JavaScript string literal holding the text.
 QString js_string(const QString& text);
+// The two halves of eval_async, for a call whose promise settles only after the driver has acted
+// (answering a dialog, say).
+void start_async(QWebEnginePage* page, const QString& promise_expression);
+QString finish_async(QWebEnginePage* page, int timeout_ms = 15000);
 // One line on standard output, flushed, for the parent test to read.
 void say(const std::string& line);
 

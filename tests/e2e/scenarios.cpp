@@ -12,6 +12,18 @@ std::map<std::string, std::function<Scenario()>>& scenarios() {
   return registry;
 }
 
+bool record_opened_url(const QUrl& url) {
+  std::cout << "OPEN " << url.toString().toStdString() << std::endl;
+  return true;
+}
+
+std::string line_after(const std::string& out, const std::string& prefix) {
+  const auto start = out.find(prefix);
+  if (start == std::string::npos) return {};
+  const auto end = out.find('\n', start);
+  return out.substr(start + prefix.size(), end - start - prefix.size());
+}
+
 int run_named_scenario(const std::string& name, int argc, char** argv) {
   const auto it = scenarios().find(name);
   if (it == scenarios().end()) {

@@ -36,6 +36,10 @@ int run_named_scenario(const std::string& name, int argc, char** argv);
 // Runs a scenario in a child process whose HOME and XDG_DATA_HOME lie under `home`.
 Outcome run_scenario(const std::string& name, const std::filesystem::path& home);
 std::filesystem::path scratch_home(const std::string& name);
+// A URL opener that prints "OPEN <address>" instead of starting a browser.
+bool record_opened_url(const QUrl& url);
+// The rest of the first output line that begins with `prefix`; empty when there is none.
+std::string line_after(const std::string& out, const std::string& prefix);
 
 shell::WebWindow* main_window(Host& host);
 void wait_main_ready(Host& host);

@@ -170,10 +170,7 @@ const RegisterScenario nomain_scenario("nomain", [] {
 
 const RegisterScenario serving_scenario("serving", [] {
   Scenario scenario;
-  scenario.options.open_url = [](const QUrl& url) {
-    say("OPEN " + url.toString().toStdString());
-    return true;
-  };
+  scenario.options.open_url = record_opened_url;
   scenario.body = [](Host& host) {
     wait_main_ready(host);
     QWebEnginePage* page = main_window(host)->page();
@@ -294,12 +291,7 @@ TEST(Shell, WindowTableWithoutMainEndsWith101) {
 TEST(Shell, ServesPagesWithPolicyAndHandsLinksToTheSystem) {
   const Outcome outcome = run_scenario("serving", scratch_home("serving"));
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
-  const auto line = [&](const std::string& prefix) {
-    const auto start = outcome.out.find(prefix);
-    if (start == std::string::npos) return std::string();
-    return outcome.out.substr(start + prefix.size(),
-                              outcome.out.find('\n', start) - start - prefix.size());
-  };
+  const auto line = [&](const std::string& prefix) { return line_after(outcome.out, prefix); };
   const std::string served = line("SERVED ");
   for (const char* want :
        {"\"same\":true", "\"rootPolicy\":true", "\"quick\":true", "\"imageIsMain\":true",
