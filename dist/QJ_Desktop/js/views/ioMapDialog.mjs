@@ -1,0 +1,5 @@
+// Dialog showing the text IO map.
+
+export function showIOMapDialog(text) {
+  void text;
+}
