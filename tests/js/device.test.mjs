@@ -2,7 +2,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { HardwareHandler, HW_COMM_INTERFACE, hw } from "../../dist/QJ_Desktop/js/hwInterface.js";
-import { hwView } from "../../dist/QJ_Desktop/js/hw/seams.mjs";
+import { NO_OP_VIEW, noOpView } from "../../dist/QJ_Desktop/js/hw/view.mjs";
+import { turnOnEditing } from "../../dist/QJ_Desktop/js/views/editingSwitch.mjs";
 import { getMSTList, getModuleId, getProductLine } from "../../dist/QJ_Desktop/js/hw/catalog.mjs";
 import { getModuleDefaultCfgBytes } from "../../dist/QJ_Desktop/js/hw/codec.mjs";
 import { IO_TYPE_UNKNOWN } from "../../dist/QJ_Desktop/js/hw/model.mjs";
@@ -10,26 +11,26 @@ import { IO_TYPE_UNKNOWN } from "../../dist/QJ_Desktop/js/hw/model.mjs";
 const ADAPTER_ID = "0x7800FF81";
 const CODES = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7", "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"];
 
-// Records the calls the interface makes into the lineup view and dialogs.
-function recordView(t, { mapText = "" } = {}) {
+// A view that records the calls the interface makes into the lineup view and dialogs.
+function recordingView() {
   const calls = [];
-  const saved = { ...hwView };
-  Object.assign(hwView, {
+  const view = {
+    ...noOpView(),
     displayModules: () => calls.push(["displayModules"]),
     showModuleDetail: (_h, slot, element) => calls.push(["showModuleDetail", slot, element]),
     allowSlotInteraction: (slot) => calls.push(["allow", slot]),
     removeSlotInteraction: (slot) => calls.push(["remove", slot]),
     enableFinalSlot: () => calls.push(["enableFinalSlot"]),
-    genIOTxtMap: () => mapText,
+    turnOnEditing: (btnTags) => calls.push(["turnOnEditing", btnTags]),
     showIOMapDialog: (text) => calls.push(["showIOMapDialog", text]),
-  });
-  t.after(() => Object.assign(hwView, saved));
-  return calls;
+  };
+  return { view, calls };
 }
 
 // The state bring-up leaves: the adapter loaded into both copies, editing on.
-function bringUp() {
+function bringUp(view = null) {
   const handler = new HardwareHandler("HV1", 8, getProductLine("HV1"), getMSTList());
+  if (view) handler.setView(view);
   const face = new HW_COMM_INTERFACE();
   face.setBackend(handler);
   face.turnOnEditing();
@@ -37,8 +38,8 @@ function bringUp() {
   return { handler, face };
 }
 
-function withLineup(codes) {
-  const { handler, face } = bringUp();
+function withLineup(codes, view = null) {
+  const { handler, face } = bringUp(view);
   codes.forEach((code, i) => code && handler.setModule(i + 1, code));
   return { handler, face };
 }
@@ -69,8 +70,7 @@ test("the state after bring-up", () => {
   assert.deepEqual([handler.getPL(), handler.getMaxSlots(), handler.commissioningMode], ["HV1", 8, false]);
 });
 
-test("editing sequences through hw", (t) => {
-  recordView(t);
+test("editing sequences through hw", () => {
   const [A, B, C, D, E, F, G, H] = CODES;
   const X = "HV1-DO16-24P";
   const cases = [
@@ -116,8 +116,7 @@ test("an insert renumbers the point tags of the modules it moves", () => {
   assert.equal(handler.getModuleAddresses(2)[1][1], "100801");
 });
 
-test("a placed or replaced module starts from the catalog defaults", (t) => {
-  recordView(t);
+test("a placed or replaced module starts from the catalog defaults", () => {
   const { handler, face } = withLineup(["HV1-AO4-VI", "HV1-AI4-TC"]);
   assert.deepEqual(handler.getModuleTerminalValues(0), [0, 0, 0, 0]);
   assert.equal(handler.getModuleCfgBytes(1), null);
@@ -127,18 +126,21 @@ test("a placed or replaced module starts from the catalog defaults", (t) => {
 });
 
 test("the calls hw makes into the view, and none that marks the document changed", (t) => {
-  const calls = recordView(t, { mapText: "HV1-QJ IO Map\n" });
+  const { view, calls } = recordingView();
   let dirty = 0;
   globalThis.dm = { markDirty: () => dirty++ };
   t.after(() => delete globalThis.dm);
-  const { face } = withLineup(["HV1-DI8-24N", "HV1-DO8-24N"]);
+  const { handler, face } = withLineup(["HV1-DI8-24N", "HV1-DO8-24N"], view);
+  const btnTags = [{ id: "cleanItem", action: () => {} }];
+  face.setInteractionBtns(btnTags);
+  handler.genIOTxtMap = () => "HV1-QJ IO Map\n";
   const steps = [
     [(f) => f.addModuleToLineup(select("3", "HV1-AI4-VI")), [["displayModules"], ["allow", 3], ["showModuleDetail", 3, "mainBody"]]],
     [(f) => f.insertModuleToLineup(select(1, "HV1-AI4-VI")), [["allow", 4], ["displayModules"]]],
     [(f) => f.removeModuleFromLineup(2), [["remove", 4], ["displayModules"]]],
     [(f) => f.showIOMap(), [["showIOMapDialog", "HV1-QJ IO Map\n"]]],
     [(f) => f.cleanModules(), [...Array.from({ length: 8 }, (_, i) => ["remove", i + 1]), ["displayModules"]]],
-    [(f) => f.turnOnEditing(), [["enableFinalSlot"]]],
+    [(f) => f.turnOnEditing(), [["turnOnEditing", btnTags], ["enableFinalSlot"]]],
     [(f) => f.resetToEmptyHV1QJ(), [...Array.from({ length: 8 }, (_, i) => ["remove", i + 1]), ["displayModules"]]],
   ];
   for (const [step, expected] of steps) {
@@ -149,25 +151,24 @@ test("the calls hw makes into the view, and none that marks the document changed
   assert.equal(dirty, 0);
 });
 
-test("Show IO Map without a text opens nothing", (t) => {
-  const calls = recordView(t);
-  const { face } = bringUp();
+test("Show IO Map without a text opens nothing", () => {
+  const { view, calls } = recordingView();
+  const { face } = bringUp(view);
   calls.length = 0;
   face.showIOMap();
   assert.deepEqual(calls, []);
 });
 
-test("turnOnEditing enables the menu items and shows the end cap's add sign", (t) => {
-  recordView(t);
+test("turnOnEditing enables the menu items and shows the end cap's add sign", () => {
   const elements = {
     cleanItem: { onclick: null, classList: new Set(["menu-item", "disabled-div"]) },
     addSign: { style: {} },
     addSign_txt: { style: {} },
   };
   for (const el of Object.values(elements)) if (el.classList) el.classList.remove = el.classList.delete;
-  globalThis.document = { getElementById: (id) => elements[id] ?? null };
-  t.after(() => delete globalThis.document);
+  const page = { getElementById: (id) => elements[id] ?? null };
   const handler = new HardwareHandler("HV1", 8, getProductLine("HV1"), getMSTList());
+  handler.setView({ ...noOpView(), turnOnEditing: (btnTags) => turnOnEditing(btnTags, page) });
   const face = new HW_COMM_INTERFACE();
   const action = () => {};
   face.setBackend(handler);
@@ -319,9 +320,9 @@ test("settings-dialog state to bytes and presets, and the change check", () => {
   for (const [x, y, changed] of cases) assert.equal(handler.hasUserCfgChanged(x, y), changed, `${JSON.stringify(x)} ${JSON.stringify(y)}`);
 });
 
-test("accepting the settings dialog changes only the working slot", (t) => {
-  const calls = recordView(t);
-  const { handler } = withLineup(["HV1-AO4-VI", "HV1-AI4-TC"]);
+test("accepting the settings dialog changes only the working slot", () => {
+  const { view, calls } = recordingView();
+  const { handler } = withLineup(["HV1-AO4-VI", "HV1-AI4-TC"], view);
   handler.applyUserEditsToConfiguration();
   const baseline = handler.cfg.getBaseByIndex(0).modules;
   handler.applyModuleConfiguration(1, { cfg: null, terms: [{ value: "0" }, { value: "0" }, { value: "0" }, { value: "0" }], moduleName: "HV1-AO4-VI" });
@@ -341,8 +342,7 @@ test("accepting the settings dialog changes only the working slot", (t) => {
   assert.equal(calls.filter(([name]) => name === "displayModules").length, 5);
 });
 
-test("File > New: before bring-up nothing, afterwards the bring-up state", (t) => {
-  recordView(t);
+test("File > New: before bring-up nothing, afterwards the bring-up state", () => {
   const early = new HW_COMM_INTERFACE();
   early.resetToEmptyHV1QJ();
   assert.equal(early.hw, null);
@@ -371,18 +371,19 @@ test("File > New: before bring-up nothing, afterwards the bring-up state", (t) =
   assert.equal(handler.cfg.getBaseByIndex(0).cpu.discId, ADAPTER_ID);
 });
 
-test("option groups and drawing generators of the line", (t) => {
+test("option groups and drawing generators of the line", () => {
   const { handler } = bringUp();
   assert.deepEqual(handler.getModuleCfgFields("HV1-AI4-TC"), ["global", "channels"]);
   assert.deepEqual(handler.getModuleCfgFields("HV1-AI8-V"), ["global"]);
   assert.equal(handler.getModuleCfgFields("HV1-DI8-24N"), null);
 
   const drawn = [];
-  const saved = hwView.drawings;
-  hwView.drawings = Object.fromEntries(
-    ["createHV1PSSVG", "createHV1QJSVG", "createHV1SVG", "createHV1SIMSVG", "createHV1EndConnector"].map((name) => [name, (...args) => drawn.push([name, ...args])]),
-  );
-  t.after(() => (hwView.drawings = saved));
+  handler.setView({
+    ...noOpView(),
+    drawings: Object.fromEntries(
+      ["createHV1PSSVG", "createHV1QJSVG", "createHV1SVG", "createHV1SIMSVG", "createHV1EndConnector"].map((name) => [name, (...args) => drawn.push([name, ...args])]),
+    ),
+  });
   const gen = handler.getModuleGenerators();
   const line = getProductLine("HV1");
   const di = line.modules["HV1-DI8-24N"];
@@ -401,4 +402,27 @@ test("option groups and drawing generators of the line", (t) => {
     ["createHV1SVG", 60, 320, "Unknown", null, null, IO_TYPE_UNKNOWN, 4],
     ["createHV1EndConnector", "60", "320", true, "addSign"],
   ]);
+});
+
+test("each handler starts with the no-op view and draws only through the view it is given", () => {
+  const first = new HardwareHandler("HV1", 8, getProductLine("HV1"), getMSTList());
+  const second = new HardwareHandler("HV1", 8, getProductLine("HV1"), getMSTList());
+  assert.equal(first.view, NO_OP_VIEW);
+  assert.equal(Object.isFrozen(NO_OP_VIEW) && Object.isFrozen(NO_OP_VIEW.drawings), true);
+  // The no-op view answers every call of an editing sequence without drawing anything.
+  const face = new HW_COMM_INTERFACE();
+  face.setBackend(first);
+  face.turnOnEditing();
+  face.addModuleToLineup(select(1, "HV1-DI8-24N"));
+  face.removeModuleFromLineup(1);
+  face.showIOMap();
+  assert.equal(first.getModuleGenerators().io(60, 320, "HV1-DI8-24N", getProductLine("HV1").modules["HV1-DI8-24N"], 1), null);
+
+  const { view, calls } = recordingView();
+  second.setView(view);
+  second.displayModules();
+  first.displayModules();
+  assert.deepEqual(calls, [["displayModules"]]);
+  second.setView(null);
+  assert.equal(second.view, NO_OP_VIEW);
 });

@@ -17,7 +17,7 @@ import {
 } from "./hw/model.mjs";
 import { idValue } from "./hw/ids.mjs";
 import { moduleAddressRows, moduleMSTRows } from "./hw/addresses.mjs";
-import { hwView } from "./hw/seams.mjs";
+import { NO_OP_VIEW } from "./hw/view.mjs";
 
 export const ADAPTER_CODE = "HV1-QJ";
 export const SIMULATOR_CODE = "HV1-SWITCHBOX";
@@ -56,6 +56,17 @@ function differ(a, b) {
   return false;
 }
 
+// The handler made last: the page keeps it as hwInstance (published by js/hw/publishGlobals.mjs).
+let lastHandler = null;
+
+export function currentHandler() {
+  return lastHandler;
+}
+
+export function setCurrentHandler(handler) {
+  lastHandler = handler;
+}
+
 export class HardwareHandler {
   constructor(productLine, maxSlots, moduleLibrary, mstLibrary) {
     this.productLine = productLine;
@@ -66,7 +77,13 @@ export class HardwareHandler {
     this.cfg = new QJ(1, maxSlots, productLine);
     this.user = new QJ(1, maxSlots, productLine);
     for (const copy of [this.cfg, this.user]) copy.setCommSettings(0, NEW_LINEUP_TIMEOUT_MS, 0, 0);
-    if (typeof window !== "undefined") window.hwInstance = this;
+    // Lineup view, dialogs and drawings: nothing until the page installs its view.
+    this.view = NO_OP_VIEW;
+    lastHandler = this;
+  }
+
+  setView(view) {
+    this.view = view ?? NO_OP_VIEW;
   }
 
   #base(copy) {
@@ -316,7 +333,7 @@ export class HardwareHandler {
   }
 
   getModuleGenerators() {
-    const draw = hwView.drawings;
+    const draw = this.view.drawings;
     return {
       simName: SIMULATOR_CODE,
       ps: (width, height, code, record) => draw.createHV1PSSVG(width, height, code, record?.wireDesc),
@@ -346,23 +363,20 @@ export class HardwareHandler {
     return module ? moduleMSTRows(module, protocol, addrtype, width, csv) : [];
   }
 
-  // Lineup view, dialogs and text map, provided by the page modules that build them.
+  // Lineup view and dialogs, through the view the page installed.
 
   displayModules() {
-    hwView.displayModules(this);
+    this.view.displayModules(this);
   }
 
   showModuleDetail(slot, element) {
-    hwView.showModuleDetail(this, slot, element);
+    this.view.showModuleDetail(this, slot, element);
   }
 
+  // Plain-text IO map of the working lineup; empty until the text map module is wired in here.
   genIOTxtMap() {
-    return hwView.genIOTxtMap(this);
+    return "";
   }
-}
-
-function pageElement(id) {
-  return typeof document === "undefined" ? null : document.getElementById(id);
 }
 
 // Slot and model code of a picker select (selected option's text) or a button group (data-modname).
@@ -394,23 +408,15 @@ export class HW_COMM_INTERFACE {
 
   turnOnEditing() {
     this.hw.setEditsEnabled(true);
-    for (const tag of this.btnTags) {
-      const item = pageElement(tag.id);
-      if (!item) continue;
-      item.onclick = tag.action;
-      item.classList.remove("disabled-div");
-    }
-    for (let n = 1; n <= this.hw.getMaxSlotWithModule(); n++) hwView.allowSlotInteraction(n);
-    hwView.enableFinalSlot();
-    for (const id of ["addSign", "addSign_txt"]) {
-      const sign = pageElement(id);
-      if (sign) sign.style.opacity = "0.7";
-    }
+    const view = this.hw.view;
+    view.turnOnEditing(this.btnTags);
+    for (let n = 1; n <= this.hw.getMaxSlotWithModule(); n++) view.allowSlotInteraction(n);
+    view.enableFinalSlot();
   }
 
   cleanModules() {
     this.hw.cleanAllUserModules();
-    for (let n = 1; n <= this.hw.getMaxSlots(); n++) hwView.removeSlotInteraction(n);
+    for (let n = 1; n <= this.hw.getMaxSlots(); n++) this.hw.view.removeSlotInteraction(n);
     this.hw.displayModules();
   }
 
@@ -420,7 +426,7 @@ export class HW_COMM_INTERFACE {
     this.hw.cleanUserModuleConfiguration(slot);
     this.hw.setModule(slot, code);
     this.hw.displayModules();
-    hwView.allowSlotInteraction(this.hw.getMaxSlotWithModule());
+    this.hw.view.allowSlotInteraction(this.hw.getMaxSlotWithModule());
     this.hw.showModuleDetail(slot, "mainBody");
   }
 
@@ -430,7 +436,7 @@ export class HW_COMM_INTERFACE {
     this.hw.shiftModuleConfiguration(slot, this.hw.getMaxSlots(), true);
     this.hw.cleanUserModuleConfiguration(slot);
     this.hw.setModule(slot, code);
-    hwView.allowSlotInteraction(this.hw.getMaxSlotWithModule());
+    this.hw.view.allowSlotInteraction(this.hw.getMaxSlotWithModule());
     this.hw.displayModules();
   }
 
@@ -439,13 +445,13 @@ export class HW_COMM_INTERFACE {
     if (Number.isNaN(n)) return;
     const lowered = this.hw.cleanUserModuleConfiguration(n);
     this.hw.shiftModuleConfiguration(n, this.hw.getMaxSlots(), false, !lowered);
-    hwView.removeSlotInteraction(this.hw.getMaxSlotWithModule() + 1);
+    this.hw.view.removeSlotInteraction(this.hw.getMaxSlotWithModule() + 1);
     this.hw.displayModules();
   }
 
   showIOMap() {
     const text = this.hw.genIOTxtMap();
-    if (text) hwView.showIOMapDialog(text);
+    if (text) this.hw.view.showIOMapDialog(text);
   }
 
   // File > New: the lineup of bring-up. Before bring-up has made the model there is nothing to reset.
@@ -459,7 +465,7 @@ export class HW_COMM_INTERFACE {
     handler.loadCPU(adapterId, adapterId, true);
     handler.loadCommSettings(0, NEW_LINEUP_TIMEOUT_MS, 0, 0);
     handler.applyUserEditsToConfiguration();
-    for (let n = 1; n <= handler.getMaxSlots(); n++) hwView.removeSlotInteraction(n);
+    for (let n = 1; n <= handler.getMaxSlots(); n++) handler.view.removeSlotInteraction(n);
     handler.displayModules();
   }
 }

@@ -3,7 +3,7 @@ import * as catalog from "./catalog.mjs";
 import * as codec from "./codec.mjs";
 import * as model from "./model.mjs";
 import * as addresses from "./addresses.mjs";
-import { HardwareHandler, HW_COMM_INTERFACE, hw } from "../hwInterface.js";
+import { HardwareHandler, HW_COMM_INTERFACE, currentHandler, hw, setCurrentHandler } from "../hwInterface.js";
 
 const CATALOG_GLOBALS = {
   modules: catalog.modules,
@@ -99,6 +99,13 @@ if (typeof window !== "undefined") {
     enumerable: true,
     get: catalog.getCurProdLine,
     set: catalog.setProductLine,
+  });
+  // The page's hardware handler: every HardwareHandler becomes hwInstance when made.
+  Object.defineProperty(window, "hwInstance", {
+    configurable: true,
+    enumerable: true,
+    get: currentHandler,
+    set: setCurrentHandler,
   });
   Object.assign(window, PAGE_GLOBALS);
 }
