@@ -7,6 +7,18 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../dist/QJ_Desktop");
+const repository = path.resolve(root, "../..");
+
+// npm library files the program packs under js/Libraries/, as tools/vendor-assets.txt maps them.
+async function vendorFiles() {
+  const text = await readFile(path.join(repository, "tools/vendor-assets.txt"), "utf8");
+  const map = new Map();
+  for (const line of text.split("\n")) {
+    const [source, key] = line.trim().split(/\s+/);
+    if (!line.trim().startsWith("#") && source && key) map.set(key, path.join(repository, source));
+  }
+  return map;
+}
 
 const TYPES = {
   ".html": "text/html",
@@ -24,10 +36,26 @@ const POLICY =
   "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; " +
   "font-src 'self' data:";
 
-export async function serveFrontEnd() {
+// `mounts` maps a path prefix to a folder served beside the pages (test pages such as the
+// drawing gallery): {"tests/ui": folder} serves folder/gallery.html as /tests/ui/gallery.html.
+export async function serveFrontEnd({ mounts = {} } = {}) {
+  const vendor = await vendorFiles();
   const server = createServer(async (request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
     const relative = decodeURIComponent(url.pathname).replace(/\/$/, "").replace(/^\/+/, "") || "index.html";
+    if (vendor.has(relative)) {
+      response.writeHead(200, { "Content-Type": "text/javascript" }).end(await readFile(vendor.get(relative)));
+      return;
+    }
+    const mount = Object.keys(mounts).find((prefix) => relative.startsWith(`${prefix}/`));
+    if (mount) {
+      const folder = path.resolve(mounts[mount]);
+      const file = path.resolve(folder, relative.slice(mount.length + 1));
+      const body = file.startsWith(folder + path.sep) ? await readFile(file).catch(() => null) : null;
+      if (body === null) response.writeHead(404).end();
+      else response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" }).end(body);
+      return;
+    }
     // The program's fall-back order: the path, with ".html", with "/index.html", the main page.
     for (const candidate of [relative, `${relative}.html`, `${relative}/index.html`, "index.html"]) {
       const file = path.resolve(root, candidate);
