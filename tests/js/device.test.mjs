@@ -153,7 +153,8 @@ test("the calls hw makes into the view, and none that marks the document changed
 
 test("Show IO Map without a text opens nothing", () => {
   const { view, calls } = recordingView();
-  const { face } = bringUp(view);
+  const { handler, face } = bringUp(view);
+  handler.genIOTxtMap = () => "";
   calls.length = 0;
   face.showIOMap();
   assert.deepEqual(calls, []);

@@ -18,6 +18,7 @@ import {
 import { idValue } from "./hw/ids.mjs";
 import { moduleAddressRows, moduleMSTRows } from "./hw/addresses.mjs";
 import { NO_OP_VIEW } from "./hw/view.mjs";
+import { genIOTxtMap } from "./exports/ioMaps.mjs";
 
 export const ADAPTER_CODE = "HV1-QJ";
 export const SIMULATOR_CODE = "HV1-SWITCHBOX";
@@ -373,9 +374,9 @@ export class HardwareHandler {
     this.view.showModuleDetail(this, slot, element);
   }
 
-  // Plain-text IO map of the working lineup; empty until the text map module is wired in here.
+  // Plain-text IO map of the working lineup.
   genIOTxtMap() {
-    return "";
+    return genIOTxtMap(this);
   }
 }
 
