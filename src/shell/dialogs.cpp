@@ -102,6 +102,37 @@ void two_button_box(QWidget* parent, const nlohmann::json& options, const QStrin
   box->open();
 }
 
+// Save / Discard / Cancel: true for the OK button, false for the cancel-labelled one, null for the
+// dismiss button, Escape and closing the box.
+void three_button_box(QWidget* parent, const nlohmann::json& options, const QString& default_title,
+                      const QString& ok_label, const QString& cancel_label,
+                      const QString& dismiss_label, DialogDone done) {
+  auto* box = new QMessageBox(parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  box->setTextFormat(Qt::PlainText);
+  box->setIcon(icon_of(options));
+  const QString title = text_of(options, "title");
+  box->setWindowTitle(title.isEmpty() ? default_title : title);
+  box->setText(text_of(options, "message"));
+  QPushButton* ok = box->addButton(ok_label, QMessageBox::AcceptRole);
+  QPushButton* other = box->addButton(cancel_label, QMessageBox::DestructiveRole);
+  QPushButton* dismiss = box->addButton(dismiss_label, QMessageBox::RejectRole);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(dismiss);
+  QObject::connect(box, &QMessageBox::finished, box, [box, ok, other, done = std::move(done)](int) {
+    const QAbstractButton* clicked = box->clickedButton();
+    if (clicked == ok) {
+      done(true);
+    } else if (clicked == other) {
+      done(false);
+    } else {
+      done(nullptr);
+    }
+  });
+  box->open();
+}
+
 }  // namespace
 
 void open_file_dialog(QWidget* parent, const nlohmann::json& options, DialogDone done) {
@@ -152,6 +183,11 @@ void message_dialog(QWidget* parent, const nlohmann::json& options, const QStrin
   const QString ok = text_of(options, "okLabel");
   const QString cancel = text_of(options, "cancelLabel");
   const bool two = !ok.isEmpty() && !cancel.isEmpty();
+  const QString dismiss = text_of(options, "dismissLabel");
+  if (two && !dismiss.isEmpty()) {
+    three_button_box(parent, options, default_title, ok, cancel, dismiss, std::move(done));
+    return;
+  }
   two_button_box(parent, options, default_title, ok.isEmpty() ? QStringLiteral("OK") : ok, cancel,
                  two, std::move(done));
 }

@@ -16,7 +16,8 @@ void open_file_dialog(QWidget* parent, const nlohmann::json& options, DialogDone
 // {filters, defaultPath, title} -> path or null.
 void save_file_dialog(QWidget* parent, const nlohmann::json& options, DialogDone done);
 // {message, title, kind, okLabel, cancelLabel}: one OK button, or two when both labels are
-// given; answers true for the OK button.
+// given; answers true for the OK button. With a dismissLabel as well, a third button that Escape
+// and closing the box also choose: the answer is then true, false or null.
 void message_dialog(QWidget* parent, const nlohmann::json& options, const QString& default_title,
                     DialogDone done);
 // {message, title, kind, okLabel, cancelLabel}: OK and Cancel; answers true for OK.

@@ -7,7 +7,8 @@ test("the reader's entry points become page globals", async () => {
   globalThis.window = {};
   try {
     await import("../../dist/QJ_Desktop/js/Desktop/documentGlobals.mjs");
-    assert.deepEqual(Object.keys(window), ["parseSettingsFile", "applySettingsToHardware"]);
+    const mine = ["parseSettingsFile", "applySettingsToHardware", "hw", "VXT_Table", "VXT_Table_Column", "VXT_Alert", "ipHandler"];
+    assert.deepEqual(Object.keys(window).filter((name) => mine.includes(name)), mine);
     assert.equal(window.parseSettingsFile, parseSettingsFile);
     assert.equal(window.applySettingsToHardware, applySettingsToHardware);
   } finally {
