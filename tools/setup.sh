@@ -9,7 +9,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libbrotli-dev libgtest-dev
   clang-format clang-tidy-19
   nodejs npm
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-liberation fonts-roboto-unhinted
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-liberation fonts-roboto-unhinted fonts-symbola
   chromium
   poppler-utils
   dpkg-dev file desktop-file-utils libxml2-utils
