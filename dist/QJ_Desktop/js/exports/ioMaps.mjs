@@ -1,5 +1,6 @@
 // The IO map of the working lineup as plain text, CSV and Markdown, built anew from the handler at each call.
 import { IO_TYPE_DI, IO_TYPE_DO, isEipProtocol } from "../hw/constants.mjs";
+import { ipHandler } from "../hw/network.mjs";
 
 export const MAP_TITLE = "HV1-QJ IO Map";
 
@@ -18,7 +19,7 @@ const TEXT_WIDTH = 40;
 
 const rule = (char) => char.repeat(70) + "\n";
 
-// The network holder of this system is never filled; a caller without one gets empty values.
+// A holder with nothing in it, for callers that want the maps without the page's network values.
 export const EMPTY_NETWORK = Object.freeze({
   getIPString: () => "",
   getMaskString: () => "",
@@ -29,7 +30,7 @@ export const EMPTY_NETWORK = Object.freeze({
 const text = (value) => (value == null ? "" : String(value));
 
 // Every value the three maps read besides the per-slot rows.
-export function mapSettings(handler, network = EMPTY_NETWORK) {
+export function mapSettings(handler, network = ipHandler) {
   const user = handler.user;
   const { protocol, addrtype } = user.comms;
   const eip = isEipProtocol(protocol);
@@ -77,7 +78,7 @@ function namedSlots(handler, last) {
   return slots;
 }
 
-export function genIOTxtMap(handler, network = EMPTY_NETWORK) {
+export function genIOTxtMap(handler, network = ipHandler) {
   const s = mapSettings(handler, network);
   const [ip, mask, gateway, domain] = s.network.map(([, value]) => value);
   let out = MAP_TITLE + "\n" + rule("=");
@@ -110,7 +111,7 @@ export function genIOTxtMap(handler, network = EMPTY_NETWORK) {
   return out;
 }
 
-export function genIOCSVMap(handler, network = EMPTY_NETWORK) {
+export function genIOCSVMap(handler, network = ipHandler) {
   const s = mapSettings(handler, network);
   let out = MAP_TITLE + "\nQJ Settings\n";
   out += s.network.map(([name, value]) => `${name},${value}\n`).join("") + "\n";
@@ -139,7 +140,7 @@ export function genIOCSVMap(handler, network = EMPTY_NETWORK) {
 
 const mdRow = (...cells) => "| " + cells.join(" | ") + " |\n";
 
-export function genIOMarkdownMap(handler, network = EMPTY_NETWORK) {
+export function genIOMarkdownMap(handler, network = ipHandler) {
   const s = mapSettings(handler, network);
   let out = `# ${MAP_TITLE}\n\n## QJ Settings\n\n` + mdRow("Setting", "Value") + mdRow("---", "---");
   for (const [name, value] of s.network) out += mdRow(name, value);
