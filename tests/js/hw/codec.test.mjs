@@ -7,8 +7,8 @@ import {
   getModuleDefaultCfgBytes,
   parseModuleConfiguration,
   parseModuleConfigurationBytes,
-} from "../../dist/QJ_Desktop/js/hw/codec.mjs";
-import { getModuleCfg } from "../../dist/QJ_Desktop/js/hw/catalog.mjs";
+} from "../../../dist/QJ_Desktop/js/hw/codec.mjs";
+import { getModuleCfg } from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
 
 const hex = (text) => text.split(" ").map((b) => Number.parseInt(b, 16));
 const entry = (type, Index, Selection) => ({ type, Index, Selection });

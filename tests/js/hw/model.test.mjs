@@ -10,8 +10,8 @@ import {
   Module,
   QJ,
   qj_sysdata,
-} from "../../dist/QJ_Desktop/js/hw/model.mjs";
-import { getModuleId } from "../../dist/QJ_Desktop/js/hw/catalog.mjs";
+} from "../../../dist/QJ_Desktop/js/hw/model.mjs";
+import { getModuleId } from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
 
 const id = (code) => getModuleId("modules", code);
 

@@ -2,15 +2,15 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { parseSettingsFile, applySettingsToHardware } from "../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
-import { serialize } from "../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
-import { extractSettingsFromHardware } from "../../dist/QJ_Desktop/js/Desktop/qjcfgExtract.mjs";
-import { TEMPLATE_PATH } from "../../tools/make_empty_template.mjs";
-import { HardwareHandler } from "../../dist/QJ_Desktop/js/hwInterface.js";
+import { parseSettingsFile, applySettingsToHardware } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
+import { serialize } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
+import { extractSettingsFromHardware } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgExtract.mjs";
+import { TEMPLATE_PATH } from "../../../tools/make_empty_template.mjs";
+import { HardwareHandler } from "../../../dist/QJ_Desktop/js/hwInterface.js";
 import {
   getMSTList, getModuleId, getModuleList, getModulePoints, getModuleType, getProductLine, moduleHasConfig,
-} from "../../dist/QJ_Desktop/js/hw/catalog.mjs";
-import { IO_TYPE_ACOMBO, IO_TYPE_AO, IO_TYPE_DI } from "../../dist/QJ_Desktop/js/hw/constants.mjs";
+} from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
+import { IO_TYPE_ACOMBO, IO_TYPE_AO, IO_TYPE_DI } from "../../../dist/QJ_Desktop/js/hw/constants.mjs";
 
 const template = new Uint8Array(readFileSync(TEMPLATE_PATH));
 

@@ -2,11 +2,11 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { parseSettingsFile } from "../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
-import { serialize, crc16 } from "../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
-import { loadDefaultDoc } from "../../dist/QJ_Desktop/js/Desktop/defaultDocument.mjs";
-import { parseBytes, serializeDocument } from "../../dist/QJ_Desktop/js/Desktop/qjcfgIO.mjs";
-import { buildEmptyTemplate, TEMPLATE_PATH } from "../../tools/make_empty_template.mjs";
+import { parseSettingsFile } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
+import { serialize, crc16 } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
+import { loadDefaultDoc } from "../../../dist/QJ_Desktop/js/Desktop/defaultDocument.mjs";
+import { parseBytes, serializeDocument } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgIO.mjs";
+import { buildEmptyTemplate, TEMPLATE_PATH } from "../../../tools/make_empty_template.mjs";
 
 const template = new Uint8Array(readFileSync(TEMPLATE_PATH));
 const view = new DataView(template.buffer, template.byteOffset, template.byteLength);

@@ -1,9 +1,9 @@
 // Address computation and address texts on the worked five-slot lineup under the three addressing modes.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { HardwareHandler } from "../../dist/QJ_Desktop/js/hwInterface.js";
-import { getMSTList, getProductLine } from "../../dist/QJ_Desktop/js/hw/catalog.mjs";
-import { IO_TYPE_AI, IO_TYPE_AO, IO_TYPE_DCOMBO, IO_TYPE_DI, IO_TYPE_DO } from "../../dist/QJ_Desktop/js/hw/model.mjs";
+import { HardwareHandler } from "../../../dist/QJ_Desktop/js/hwInterface.js";
+import { getMSTList, getProductLine } from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
+import { IO_TYPE_AI, IO_TYPE_AO, IO_TYPE_DCOMBO, IO_TYPE_DI, IO_TYPE_DO } from "../../../dist/QJ_Desktop/js/hw/model.mjs";
 
 const WORKED = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7"];
 const STANDARD = [0, 0];

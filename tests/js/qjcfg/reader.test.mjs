@@ -1,8 +1,8 @@
 // Tests of the .qjcfg reader: header and CRC checks, the section walk, every payload reader and the record layouts.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import * as reader from "../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
-import * as writer from "../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
+import * as reader from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
+import * as writer from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
 
 const { parseSettingsFile, verifyCRC, formatHexID, SettingsFileError } = reader;
 

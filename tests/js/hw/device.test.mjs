@@ -1,12 +1,12 @@
 // Device state: bring-up state, loading, promotion, lineup editing through hw, settings-dialog state, reset.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { HardwareHandler, HW_COMM_INTERFACE, hw } from "../../dist/QJ_Desktop/js/hwInterface.js";
-import { NO_OP_VIEW, noOpView } from "../../dist/QJ_Desktop/js/hw/view.mjs";
-import { turnOnEditing } from "../../dist/QJ_Desktop/js/views/editingSwitch.mjs";
-import { getMSTList, getModuleId, getProductLine } from "../../dist/QJ_Desktop/js/hw/catalog.mjs";
-import { getModuleDefaultCfgBytes } from "../../dist/QJ_Desktop/js/hw/codec.mjs";
-import { IO_TYPE_UNKNOWN } from "../../dist/QJ_Desktop/js/hw/model.mjs";
+import { HardwareHandler, HW_COMM_INTERFACE, hw } from "../../../dist/QJ_Desktop/js/hwInterface.js";
+import { NO_OP_VIEW, noOpView } from "../../../dist/QJ_Desktop/js/hw/view.mjs";
+import { turnOnEditing } from "../../../dist/QJ_Desktop/js/views/editingSwitch.mjs";
+import { getMSTList, getModuleId, getProductLine } from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
+import { getModuleDefaultCfgBytes } from "../../../dist/QJ_Desktop/js/hw/codec.mjs";
+import { IO_TYPE_UNKNOWN } from "../../../dist/QJ_Desktop/js/hw/model.mjs";
 
 const ADAPTER_ID = "0x7800FF81";
 const CODES = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7", "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"];

@@ -1,8 +1,8 @@
 // Tests of the .qjcfg writer: framing, header, encoders, number conversion and what a read-then-write gives back.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { parseSettingsFile } from "../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
-import * as writer from "../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
+import { parseSettingsFile } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
+import * as writer from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
 
 const { serialize, SECTION_ORDER } = writer;
 

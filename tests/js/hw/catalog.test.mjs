@@ -1,7 +1,7 @@
 // Catalog of line HV1: its counts and shape rules, the lookups and their "not found" results, the picker list.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import * as catalog from "../../dist/QJ_Desktop/js/hw/catalog.mjs";
+import * as catalog from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
 import {
   IO_TYPE_ACOMBO,
   IO_TYPE_AI,
@@ -10,7 +10,7 @@ import {
   IO_TYPE_DI,
   IO_TYPE_DO,
   IO_TYPE_UNKNOWN,
-} from "../../dist/QJ_Desktop/js/hw/constants.mjs";
+} from "../../../dist/QJ_Desktop/js/hw/constants.mjs";
 
 const line = catalog.getProductLine("HV1");
 const ioModules = Object.entries(line.modules);

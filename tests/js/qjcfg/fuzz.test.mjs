@@ -3,9 +3,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { parseSettingsFile, SettingsFileError } from "../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
-import { serialize, crc16 } from "../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
-import { TEMPLATE_PATH } from "../../tools/make_empty_template.mjs";
+import { parseSettingsFile, SettingsFileError } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
+import { serialize, crc16 } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
+import { TEMPLATE_PATH } from "../../../tools/make_empty_template.mjs";
 
 const SEED = Number(process.env.QJCFG_FUZZ_SEED ?? 0x5eed0001) >>> 0;
 const CASES = Number(process.env.QJCFG_FUZZ_CASES ?? 100000);

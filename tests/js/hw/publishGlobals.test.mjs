@@ -3,9 +3,9 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 
 globalThis.window = {};
-const { PAGE_GLOBALS } = await import("../../dist/QJ_Desktop/js/hw/publishGlobals.mjs");
-const catalog = await import("../../dist/QJ_Desktop/js/hw/catalog.mjs");
-const device = await import("../../dist/QJ_Desktop/js/hwInterface.js");
+const { PAGE_GLOBALS } = await import("../../../dist/QJ_Desktop/js/hw/publishGlobals.mjs");
+const catalog = await import("../../../dist/QJ_Desktop/js/hw/catalog.mjs");
+const device = await import("../../../dist/QJ_Desktop/js/hwInterface.js");
 
 const NAMES = [
   "modules", "msts", "config", "setProductLine", "getProductLine", "getMSTList", "getPowerSupply", "getModule",
