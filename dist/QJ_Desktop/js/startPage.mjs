@@ -1,30 +1,34 @@
-// Start-up of the main page: binds the host events and shows that the host bridge answers.
-const bridge = window.hostBridge;
-const status = document.getElementById("bridge-status");
-const log = document.getElementById("event-log");
+// Entry of the main page: builds the hardware handler and the page view and wires them, then runs
+// the bring-up once the document is ready.
+import { getMSTList, getProductLine, setProductLine } from "./hw/catalog.mjs";
+import { HardwareHandler, hw } from "./hwInterface.js";
+import { publishLineupHandler } from "./views/lineupGlobals.mjs";
+import { buildAllModuleDisplays, buildIconLegend, legendEntries } from "./views/lineupView.mjs";
+import { EDIT_MENU_TAGS, bindPageMenus } from "./views/pageMenus.mjs";
+import { createPageView } from "./views/pageView.mjs";
 
-function record(name, payload) {
-  const item = document.createElement("li");
-  item.textContent = `${name}: ${JSON.stringify(payload)}`;
-  log.append(item);
+export const MAX_MODULES = 8;
+export const TARGET_LINE = "HV1";
+export const HV1_QJ_CPU_ID = "0x7800FF81";
+
+// An exception stops the remaining steps and leaves the overlay up; it reaches the error logger.
+export function bringUp() {
+  setProductLine(TARGET_LINE);
+  const handler = new HardwareHandler(TARGET_LINE, MAX_MODULES, getProductLine(TARGET_LINE), getMSTList());
+  handler.setView(createPageView(handler));
+  publishLineupHandler(handler);
+  if (globalThis.dm) globalThis.dm.hardwareHandler = handler;
+  hw.setBackend(handler);
+  hw.setInteractionBtns(EDIT_MENU_TAGS);
+  bindPageMenus();
+  buildIconLegend(document.getElementById("hwLegend"), legendEntries());
+  hw.turnOnEditing();
+  buildAllModuleDisplays(document.getElementById("cfgContainer"), MAX_MODULES);
+  handler.loadCPU(HV1_QJ_CPU_ID, HV1_QJ_CPU_ID, true);
+  handler.displayModules();
+  const overlay = document.getElementById("loading-background");
+  if (overlay) overlay.style.display = "none";
+  return handler;
 }
 
-async function start() {
-  const [recents] = await Promise.all([
-    bridge.invoke("load_recents", {}),
-    bridge.event.listen("menu", (event) => record("menu", event.payload)),
-    bridge.event.listen("recents-loaded", (event) => record("recents-loaded", event.payload)),
-    bridge.event.listen("autosave-found", (event) => record("autosave-found", event.payload)),
-    bridge.event.listen("close-requested", (event) => {
-      record("close-requested", event.payload);
-      bridge.getPageWindow().destroy();
-    }),
-  ]);
-  status.textContent = `ready (${recents.length} recent files)`;
-  status.dataset.state = "ready";
-}
-
-start().catch((error) => {
-  status.textContent = `failed: ${error}`;
-  status.dataset.state = "failed";
-});
+globalThis.jQuery(bringUp);
