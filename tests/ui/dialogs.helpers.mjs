@@ -1,0 +1,83 @@
+// Shared steps of the dialog page tests: the main page with the stand-in bridge, driven as a user
+// (lineup clicks, picker, dialog buttons), with the document manager's change marks counted.
+import { before, after } from "node:test";
+import { serveFrontEnd, launchBrowser, stubBridgeScript } from "./harness.mjs";
+
+let server;
+let browser;
+
+export function useBrowser() {
+  before(async () => {
+    server = await serveFrontEnd();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+}
+
+// The main page after bring-up; page errors and console errors are collected in `errors`.
+export async function openPage() {
+  const page = await browser.browser.newPage({ viewport: { width: 1600, height: 1000 } });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  await page.addInitScript(stubBridgeScript);
+  await page.goto(`${server.origin}/index.html`);
+  await page.waitForFunction(() => globalThis.qjBase != null && document.querySelector("#module1 svg") != null);
+  await page.evaluate(() => {
+    window.__dirty = 0;
+    const manager = globalThis.dm;
+    const mark = manager.markDirty.bind(manager);
+    manager.markDirty = () => {
+      window.__dirty += 1;
+      mark();
+    };
+  });
+  return { page, errors };
+}
+
+export const dirtyCount = (page) => page.evaluate(() => window.__dirty);
+
+// Add Module through the end cap of `slot` and the picker; the new module's settings dialog opens.
+export async function addModule(page, slot, code) {
+  await page.click(`#module${slot}`);
+  await page.waitForSelector("#modPicker #modpick");
+  await page.selectOption("#modPicker #modpick", code);
+  await page.click("#modPicker #addModBtn");
+  await page.waitForSelector(`#module_alert #modInfoContainer`);
+}
+
+export async function closeBox(page, dialogId) {
+  await page.click(`#${dialogId} .closebtn`);
+}
+
+// Answers the confirmation on top with the button of that text.
+export async function answer(page, text) {
+  await page.click(`#confirm_alert button:text-is("${text}")`);
+}
+
+export const exists = (page, selector) => page.evaluate((s) => document.querySelector(s) != null, selector);
+
+// The texts of a table's column cells (the head excluded), by the head label.
+export function columnTexts(page, scope, label) {
+  return page.evaluate(
+    ([scopeSelector, headLabel]) => {
+      for (const body of document.querySelectorAll(`${scopeSelector} .tcontent`)) {
+        const head = body.firstElementChild;
+        const index = [...head.children].findIndex((cell) => cell.textContent === headLabel);
+        if (index < 0) continue;
+        return [...body.children].slice(1).map((row) => row.children[index].textContent);
+      }
+      return null;
+    },
+    [scope, label],
+  );
+}
+
+// The heading texts of the tables inside `scope`.
+export const tableTitles = (page, scope) =>
+  page.evaluate((s) => [...document.querySelectorAll(`${s} .table-title`)].map((row) => row.textContent.trim()), scope);
