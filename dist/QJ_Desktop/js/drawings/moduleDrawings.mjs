@@ -6,6 +6,7 @@ import {
   generateLatch,
   generateModuleBody,
   generateTerminal,
+  fitTextWidth,
   generateVerticalLabel,
   setBottomText,
 } from "./parts.mjs";
@@ -43,21 +44,21 @@ function drawModuleFrame(svg, w, h, name, ioType, withUnknown) {
       fill: bandColour(ioType, withUnknown),
     }),
   );
-  svg.appendChild(
-    createSvgText(
-      {
-        x: calcPercent(w, 50),
-        y: calcPercent(h, 9.5),
-        "text-anchor": "middle",
-        "dominant-baseline": "middle",
-        "font-family": FONT_FAMILY,
-        "font-weight": "bold",
-        "font-size": Number(w) / 8,
-        fill: "black",
-      },
-      name,
-    ),
+  const code = createSvgText(
+    {
+      x: calcPercent(w, 50),
+      y: calcPercent(h, 9.5),
+      "text-anchor": "middle",
+      "dominant-baseline": "middle",
+      "font-family": FONT_FAMILY,
+      "font-weight": "bold",
+      "font-size": Number(w) / 8,
+      fill: "black",
+    },
+    name,
   );
+  // A long model code (the simulator's) would run past the band on both sides.
+  svg.appendChild(fitTextWidth(code, name, `bold ${Number(w) / 8}px ${FONT_FAMILY}`, Number(w) - 4));
 }
 
 function ledUse(x, y, id) {

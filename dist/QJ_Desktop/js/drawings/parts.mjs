@@ -100,6 +100,16 @@ export function generateVerticalLabel(parent, x, y, s, text, size, font, colour 
   return label;
 }
 
+// A text wider than the room it is given is compressed to fit instead of being cut off at the
+// drawing's edge; a text that fits is left as it is.
+export function fitTextWidth(element, text, font, room) {
+  if (getTextWidth(text, font) > room) {
+    element.setAttribute("textLength", String(room));
+    element.setAttribute("lengthAdjust", "spacingAndGlyphs");
+  }
+  return element;
+}
+
 export function setBottomText(svg, w, h, lines, size) {
   lines.forEach((line, k) => {
     svg.appendChild(

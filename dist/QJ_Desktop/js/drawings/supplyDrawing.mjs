@@ -3,7 +3,7 @@ import { FAMILY_LOGO_URL, FONT_FAMILY, MAKER_LOGO_URL } from "./constants.mjs";
 import { generateConnector, generateLatch, generateModuleBody } from "./parts.mjs";
 import { svgTools } from "./svgTools.mjs";
 
-const { createSvgElement, createSvgText, calcPercent, generateImage, generateVerticalImage } = svgTools;
+const { createSvgElement, createSvgText, calcPercent, getTextWidth, generateImage, generateVerticalImage } = svgTools;
 
 const outlined = { stroke: "black", "stroke-miterlimit": 10 };
 
@@ -114,16 +114,20 @@ export function createHV1PSSVG(w, h = null, name = "HV1-MAINS48", wireDesc) {
     generateConnector(calcPercent(width, 25), calcPercent(height, 5), calcPercent(width, 75), calcPercent(height, 5)),
   );
   svg.appendChild(generateModuleBody(0, calcPercent(height, 7), width, calcPercent(height, 93)));
+  // The name ends on the centre line; a name longer than the left half ends further right so
+  // that it starts inside the drawing instead of being cut off.
+  const nameSize = 0.1 * width;
+  const nameEnd = Math.max(calcPercent(width, 50), getTextWidth(name, `bold ${nameSize}px ${FONT_FAMILY}`) + 2);
   svg.appendChild(
     createSvgText(
       {
-        x: calcPercent(width, 50),
+        x: nameEnd,
         y: calcPercent(height, 12),
         "text-anchor": "end",
         "dominant-baseline": "middle",
         "font-family": FONT_FAMILY,
         "font-weight": "bold",
-        "font-size": 0.1 * width,
+        "font-size": nameSize,
         fill: "black",
       },
       name,
