@@ -2,36 +2,13 @@
 // Replay a failure with QJCFG_FUZZ_SEED=<seed> (and QJCFG_FUZZ_CASES=<n> to stop early).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 import { parseSettingsFile, SettingsFileError } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
 import { serialize, crc16 } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
-import { TEMPLATE_PATH } from "../../../tools/make_empty_template.mjs";
+import { TEMPLATE as template, fullLineupFile } from "../support/lineup.mjs";
 
 const SEED = Number(process.env.QJCFG_FUZZ_SEED ?? 0x5eed0001) >>> 0;
 const CASES = Number(process.env.QJCFG_FUZZ_CASES ?? 100000);
 const PARSE_LIMIT_MS = 1000;
-
-const template = new Uint8Array(readFileSync(TEMPLATE_PATH));
-
-// The template with a power supply, a base and eight modules carrying presets and option bytes of several sizes.
-function fullLineup() {
-  const doc = parseSettingsFile(template);
-  doc.sections.hw = { ps_id: 0x7800a001, cpu_id: 0x7800ff81, base_id: 0x7800b001 };
-  doc.sections.comm = { ...doc.sections.comm, protocol: 1, shutdown: 2, singleBuffer: 1, timeout: 2500 };
-  const configSizes = [2, 26, 20, 0, 3, 1, 7, 4];
-  doc.sections.io.modules = doc.sections.io.modules.map((record, k) => {
-    if (k >= 8) return record;
-    const outputs = k % 3 === 1 ? 4 : 0;
-    return {
-      ...record,
-      id: 0x7800c000 + k,
-      ioType: k % 4,
-      terminalValues: Array.from({ length: outputs }, (_, i) => (i % 2 ? -1 : 1000 * i)),
-      configData: configSizes[k] ? Uint8Array.from({ length: configSizes[k] }, (_, i) => 0x40 + i) : null,
-    };
-  });
-  return serialize(doc);
-}
 
 function mulberry32(seed) {
   let a = seed >>> 0;
@@ -119,8 +96,8 @@ function mutate(base, offsets, rnd) {
   return { file, ops };
 }
 
-test("fuzz: mutated and truncated documents", () => {
-  const bases = [template, fullLineup()].map((file) => ({ file, offsets: structuralOffsets(file) }));
+test("fuzz: mutated and truncated copies of the empty template and of the eight-module lineup (AO4-C, AI4-VI, DI8, AC4-2, AI8-V, AI8-C, AO4-C, DI8)", () => {
+  const bases = [template, fullLineupFile()].map((file) => ({ file, offsets: structuralOffsets(file) }));
   const rnd = mulberry32(SEED);
   const outcomes = { parsed: 0, failed: 0 };
   const messages = new Set();

@@ -1,18 +1,12 @@
 // Tests of the mapping between a parsed document and the hardware model, both ways.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 import { parseSettingsFile, applySettingsToHardware } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
 import { serialize } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
 import { extractSettingsFromHardware } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgExtract.mjs";
-import { TEMPLATE_PATH } from "../../../tools/make_empty_template.mjs";
-import { HardwareHandler } from "../../../dist/QJ_Desktop/js/hwInterface.js";
-import {
-  getMSTList, getModuleId, getModuleList, getModulePoints, getModuleType, getProductLine, moduleHasConfig,
-} from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
+import { getModulePoints, getModuleType, moduleHasConfig } from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
 import { IO_TYPE_ACOMBO, IO_TYPE_AO, IO_TYPE_DI } from "../../../dist/QJ_Desktop/js/hw/constants.mjs";
-
-const template = new Uint8Array(readFileSync(TEMPLATE_PATH));
+import { FULL_LINEUP, TEMPLATE as template, defaultConfig, fullLineupDocument, idOf, liveModel } from "../support/lineup.mjs";
 
 // Records every model call in order, with its arguments.
 function recordingHandler() {
@@ -131,57 +125,15 @@ test("extract: missing parts become zeros, empty lists and none", () => {
   assert.equal(Buffer.from(io.subarray(0, 40)).toString("hex"), "00".repeat(40));
 });
 
-// The page's own model, as bring-up makes it.
-function liveModel() {
-  const handler = new HardwareHandler("HV1", 8, getProductLine("HV1"), getMSTList());
-  handler.loadCPU("0x7800FF81", "0x7800FF81", true);
-  return handler;
-}
+// The kinds of module the mapping tests rely on, from the shared eight-module lineup.
+const [ao, configurable, di, acombo] = FULL_LINEUP;
 
-// Model codes of the catalog by what the tests need of them.
-const catalogCodes = getModuleList("HV1").filter((entry) => entry.display).map((entry) => entry.name);
-const pick = (matches) => {
-  const code = catalogCodes.find(matches);
-  assert.ok(code, "the catalog has a module for this test");
-  return code;
-};
-const idOf = (code) => Number(getModuleId("modules", code));
-const ao = pick((c) => getModuleType(c) === IO_TYPE_AO && moduleHasConfig(c));
-const acombo = pick((c) => getModuleType(c) === IO_TYPE_ACOMBO);
-const di = pick((c) => getModuleType(c) === IO_TYPE_DI);
-const configurable = catalogCodes.filter((c) => moduleHasConfig(c) && getModuleType(c) !== IO_TYPE_AO && getModuleType(c) !== IO_TYPE_ACOMBO);
-
-// Default option bytes of a module, as the model places it.
-function defaultConfig(code) {
-  const scratch = liveModel();
-  scratch.setModule(1, code);
-  return scratch.getModuleCfgBytes(1);
-}
-
-// A self-consistent eight-module document: every configurable module carries option bytes, every
-// analog output presets, the rest neither; stored presets are unsigned words as the reader gives them.
-function fullLineupDocument() {
-  const doc = parseSettingsFile(template);
-  doc.sections.hw = { ps_id: Number(getModuleId("power", "HV1-MAINS48")), cpu_id: 0x7800ff81, base_id: 0x7800fc08 };
-  doc.sections.comm = { ...doc.sections.comm, protocol: 1, timeout: 2500, shutdown: 2, singleBuffer: 1 };
-  const lineup = [ao, configurable[0], di, acombo, configurable[1], configurable[2], ao, di];
-  doc.sections.io.modules = doc.sections.io.modules.map((rec, k) => {
-    const code = lineup[k];
-    if (!code) return rec;
-    const outputs = getModulePoints(code)[1];
-    const presets = [0xffffffff, 5, 0x80000001, 2147483647, 0, 1, 2, 3].slice(0, outputs);
-    const config = moduleHasConfig(code) ? defaultConfig(code) : null;
-    if (config) config[config.length - 1] ^= 1; // not the catalog default
-    return {
-      ...rec,
-      id: idOf(code),
-      ioType: k,
-      terminalValues: getModuleType(code) === IO_TYPE_AO || getModuleType(code) === IO_TYPE_ACOMBO ? presets : [],
-      configData: config ? Uint8Array.from(config) : null,
-    };
-  });
-  return doc;
-}
+test("the eight-module lineup holds the kinds the mapping tests need", () => {
+  assert.deepEqual(
+    [getModuleType(ao), moduleHasConfig(ao), moduleHasConfig(configurable), getModuleType(configurable) !== IO_TYPE_AO, getModuleType(di), moduleHasConfig(di), getModuleType(acombo)],
+    [IO_TYPE_AO, true, true, true, IO_TYPE_DI, false, IO_TYPE_ACOMBO],
+  );
+});
 
 test("the template applied to the model, extracted and written gives the same bytes", () => {
   const model = liveModel();
@@ -190,7 +142,7 @@ test("the template applied to the model, extracted and written gives the same by
   assert.deepEqual(serialize(extractSettingsFromHardware(model, doc)), template);
 });
 
-test("a full lineup survives apply, extract and write byte for byte; presets come back signed", () => {
+test("the lineup AO4-C, AI4-VI, DI8, AC4-2, AI8-V, AI8-C, AO4-C, DI8 survives apply, extract and write byte for byte; presets come back signed", () => {
   const bytes = serialize(fullLineupDocument());
   const model = liveModel();
   const doc = parseSettingsFile(bytes);
@@ -203,7 +155,7 @@ test("a full lineup survives apply, extract and write byte for byte; presets com
   assert.deepEqual(serialize(extractSettingsFromHardware(model, doc)), bytes);
 });
 
-test("what a save changes against the opened document", () => {
+test("a save of the eight-module lineup drops presets of DI8 in slot 3, writes the catalog option bytes of AI4-VI in slot 2, keeps slot 10 empty with its scan rate 1234 and raises timeout 50 to 100", () => {
   const doc = fullLineupDocument();
   const records = doc.sections.io.modules;
   records[2] = { ...records[2], terminalValues: [7, 8] }; // a discrete module with presets
@@ -215,7 +167,7 @@ test("what a save changes against the opened document", () => {
   applySettingsToHardware(opened, model);
   const saved = parseSettingsFile(serialize(extractSettingsFromHardware(model, opened))).sections;
   assert.deepEqual(saved.io.modules[2].terminalValues, [], "presets of a discrete module are not saved");
-  assert.deepEqual(Array.from(saved.io.modules[1].configData), defaultConfig(configurable[0]), "catalog defaults are saved");
+  assert.deepEqual(Array.from(saved.io.modules[1].configData), defaultConfig(configurable), "catalog defaults are saved");
   assert.deepEqual([saved.io.modules[9].id, saved.io.modules[9].scanRate], [0, 1234], "slot 10 is saved empty with its own fields");
   assert.equal(saved.comm.timeout, 100);
 });

@@ -3,24 +3,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import * as reader from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
 import * as writer from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
+import { be16, be32, le32, section, zeros } from "../support/bytes.mjs";
+import { referenceCrc16 as slowCrc } from "../support/crc.mjs";
 
 const { parseSettingsFile, verifyCRC, formatHexID, SettingsFileError } = reader;
-
-// Bit-at-a-time CRC-16/MCRF4XX, independent of the table under test.
-function slowCrc(bytes) {
-  let crc = 0xffff;
-  for (const b of bytes) {
-    crc ^= b;
-    for (let i = 0; i < 8; i++) crc = crc & 1 ? (crc >>> 1) ^ 0x8408 : crc >>> 1;
-  }
-  return crc;
-}
-
-const be32 = (v) => [(v >>> 24) & 0xff, (v >>> 16) & 0xff, (v >>> 8) & 0xff, v & 0xff];
-const be16 = (v) => [(v >>> 8) & 0xff, v & 0xff];
-const le32 = (v) => [v & 0xff, (v >>> 8) & 0xff, (v >>> 16) & 0xff, (v >>> 24) & 0xff];
-const zeros = (n) => new Array(n).fill(0);
-const section = (code, payload) => [...be32(code), ...be32(payload.length), ...payload];
 
 // A whole file: little-endian header with a correct CRC unless told otherwise, then the body and any trailer.
 function makeFile(body, { versionID = 2, length = body.length, crc, crcHigh = 0, trailer = [] } = {}) {
@@ -53,7 +39,7 @@ test("CRC-16/MCRF4XX check value and table entries", () => {
     const data = Array.from({ length: 1 + round * 13 }, () => (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24);
     assert.equal(writer.crc16(data, 0, data.length), slowCrc(data), `random data of ${data.length} bytes`);
   }
-  assert.deepEqual(Array.from(writer.crctab16), Array.from(reader.crctab16));
+  assert.equal(writer.crctab16, reader.crctab16, "reader and writer share one table");
 });
 
 test("header size, body bound and CRC are checked in order", () => {

@@ -1,14 +1,12 @@
 // Tests of the built-in empty document, its loader and the reader/writer guards.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 import { parseSettingsFile } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
 import { serialize, crc16 } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
 import { loadDefaultDoc } from "../../../dist/QJ_Desktop/js/Desktop/defaultDocument.mjs";
 import { parseBytes, serializeDocument } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgIO.mjs";
-import { buildEmptyTemplate, TEMPLATE_PATH } from "../../../tools/make_empty_template.mjs";
-
-const template = new Uint8Array(readFileSync(TEMPLATE_PATH));
+import { buildEmptyTemplate } from "../../../tools/make_empty_template.mjs";
+import { TEMPLATE as template } from "../support/lineup.mjs";
 const view = new DataView(template.buffer, template.byteOffset, template.byteLength);
 const hex = (from, to) => Buffer.from(template.subarray(from, to)).toString("hex");
 
@@ -68,7 +66,7 @@ test("template sections at their offsets", () => {
   }
 });
 
-test("template parses to the documented values", () => {
+test("template parses to body length 4444, version 2, adapter 0x7800FF81 alone, timeout 1000, 9 EtherNet/IP entries, one domain name, 3 NICs and 15 empty records at scan rate 2000", () => {
   const doc = parseSettingsFile(template);
   assert.equal(doc.header.length, 4444);
   assert.equal(doc.version, 2);

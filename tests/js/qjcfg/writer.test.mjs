@@ -3,14 +3,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseSettingsFile } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
 import * as writer from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
+import { be32, hex, le32, section, zeros } from "../support/bytes.mjs";
 
 const { serialize, SECTION_ORDER } = writer;
 
-const be32 = (v) => [(v >>> 24) & 0xff, (v >>> 16) & 0xff, (v >>> 8) & 0xff, v & 0xff];
-const le32 = (v) => [v & 0xff, (v >>> 8) & 0xff, (v >>> 16) & 0xff, (v >>> 24) & 0xff];
-const zeros = (n) => new Array(n).fill(0);
-const section = (code, payload) => [...be32(code), ...be32(payload.length), ...payload];
-const hex = (bytes) => Buffer.from(bytes).toString("hex");
 
 function fileOf(body, versionID = 2) {
   const head = [0, 0, 0, 0, ...le32(body.length), ...le32(1), ...le32(2), ...le32(3), ...le32(4), ...le32(versionID), 5, 0, 6, 0];
