@@ -1,11 +1,11 @@
-// Address computation and address texts on the worked five-slot lineup under the three addressing modes.
+// Address computation and address texts on the five-slot lineup DI8-24N, AI4-VI, DO8-24N, AO4-VI, DC8-7 under the three addressing modes.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { HardwareHandler } from "../../../dist/QJ_Desktop/js/hwInterface.js";
 import { getMSTList, getProductLine } from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
 import { IO_TYPE_AI, IO_TYPE_AO, IO_TYPE_DCOMBO, IO_TYPE_DI, IO_TYPE_DO } from "../../../dist/QJ_Desktop/js/hw/model.mjs";
 
-const WORKED = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7"];
+const FIVE_SLOTS = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7"];
 const STANDARD = [0, 0];
 const CONTIGUOUS = [0, 1];
 const EIP = [1, 0];
@@ -93,9 +93,9 @@ const EXPECTED = {
   },
 };
 
-test("point, status and system-data addresses of the worked lineup in each mode", () => {
+test("point, status and system-data addresses of DI8-24N, AI4-VI, DO8-24N, AO4-VI, DC8-7 under Modbus TCP non-contiguous, contiguous and EtherNet/IP", () => {
   for (const [name, expected] of Object.entries(EXPECTED)) {
-    const handler = lineup(WORKED, expected.mode);
+    const handler = lineup(FIVE_SLOTS, expected.mode);
     for (let slot = 1; slot <= 5; slot++) {
       assert.deepEqual(ioTexts(handler, slot), expected.io[slot - 1], `${name}: slot ${slot} points`);
       assert.deepEqual(mstRows(handler, slot), expected.msts[slot - 1], `${name}: slot ${slot} status rows`);
@@ -105,29 +105,29 @@ test("point, status and system-data addresses of the worked lineup in each mode"
   }
 });
 
-test("EtherNet/IP assembly sizes", () => {
-  const worked = lineup(WORKED, EIP);
-  assert.deepEqual([worked.getInputSize(), worked.getOutputSize()], [66, 34]);
+test("EtherNet/IP assembly sizes: 66/34 bytes for the five-slot lineup, 32/16 when empty, 68/34 with DI16 added", () => {
+  const five = lineup(FIVE_SLOTS, EIP);
+  assert.deepEqual([five.getInputSize(), five.getOutputSize()], [66, 34]);
   const empty = lineup([], EIP);
   assert.deepEqual([empty.getInputSize(), empty.getOutputSize()], [32, 16]);
   // Modbus keeps the sizes of the last EtherNet/IP computation; the lineup alone decides them.
-  worked.loadCommSettings(0, 1000, 0, 0);
-  worked.setModule(6, "HV1-DI16-24N");
-  assert.deepEqual([worked.getInputSize(), worked.getOutputSize()], [66, 34]);
-  assert.deepEqual(worked.user.getBaseByIndex(0).getEipAssemblySizes(), [68, 34]);
-  const fresh = lineup(WORKED, STANDARD);
+  five.loadCommSettings(0, 1000, 0, 0);
+  five.setModule(6, "HV1-DI16-24N");
+  assert.deepEqual([five.getInputSize(), five.getOutputSize()], [66, 34]);
+  assert.deepEqual(five.user.getBaseByIndex(0).getEipAssemblySizes(), [68, 34]);
+  const fresh = lineup(FIVE_SLOTS, STANDARD);
   assert.deepEqual([fresh.getInputSize(), fresh.getOutputSize()], [12, 1]);
 });
 
 test("status rows carry point and bit, reserved rows neither", () => {
-  const rows = lineup(WORKED, EIP).getModuleMSTs(2, 30);
+  const rows = lineup(FIVE_SLOTS, EIP).getModuleMSTs(2, 30);
   assert.deepEqual(rows[0], { point: 0, label: "Reserved", addr: " IN - 33 - 35", text: "Reserved:" + " ".repeat(21) + " IN - 33 - 35" });
   assert.equal(Object.hasOwn(rows[0], "bit"), false);
   assert.deepEqual([rows[4].point, rows[4].bit, rows[4].label], [1, 57, "Under Range Ch.1"]);
 });
 
 test("status row texts are padded to the caller's width", () => {
-  const handler = lineup(WORKED, STANDARD);
+  const handler = lineup(FIVE_SLOTS, STANDARD);
   const cases = [
     [30, false, "Module Failed:" + " ".repeat(16) + "100033"],
     [40, false, "Module Failed:" + " ".repeat(26) + "100033"],
@@ -151,19 +151,19 @@ test("text-map lines of one direction", () => {
     [CONTIGUOUS, 4, false, 0, "\tChannel 1: 400043/400044\n"],
   ];
   for (const [mode, slot, isInput, width, firstLine] of cases) {
-    const handler = lineup(WORKED, mode);
+    const handler = lineup(FIVE_SLOTS, mode);
     const text = module(handler, slot).createModuleIOText(mode[0], mode[1], isInput, width);
     const count = isInput ? module(handler, slot).inputCount : module(handler, slot).outputCount;
     assert.equal(text.split("\n").length - 1, count);
     assert.ok(text.startsWith(firstLine), JSON.stringify(text.slice(0, 60)));
   }
-  const handler = lineup(WORKED, STANDARD);
+  const handler = lineup(FIVE_SLOTS, STANDARD);
   assert.equal(module(handler, 1).createModuleIOText(0, 0, false, 40), "");
   assert.ok(module(handler, 5).createModuleIOText(0, 0, false, 40).endsWith("\tPoint 7:" + " ".repeat(31) + "000047\n"));
 });
 
 test("slot address rows: headings, then points numbered from 1 in each direction", () => {
-  const handler = lineup(WORKED, STANDARD);
+  const handler = lineup(FIVE_SLOTS, STANDARD);
   assert.deepEqual(handler.getModuleAddresses(5), [
     ["INPUTS", ""],
     ...seq(8, (k) => [k + 1, String(100809 + k)]),
@@ -206,7 +206,7 @@ test("system-data values outside 0 to 8", () => {
 
 test("function codes by module kind and mode", () => {
   const codes = (mode, slot) => {
-    const handler = lineup(WORKED, mode);
+    const handler = lineup(FIVE_SLOTS, mode);
     const m = module(handler, slot);
     const list = handler.user.getSupportedCodes(m.entrySize, m.getByteSize(true) > 0, m.getByteSize(false) > 0, handler.getModuleMSTs(slot, 30).length > 0);
     return list && list.map((row) => row.code);
@@ -251,9 +251,9 @@ test("16-point digital input and odd point counts", () => {
   // Seven outputs: eight coils, one whole register, exactly one byte.
   const after = (mode) => ioTexts(lineup(["HV1-DC8-7", "HV1-DO8-24N"], mode), 2)[1][0];
   assert.equal(after(STANDARD), "000041");
-  assert.equal(ioTexts(lineup(WORKED.concat("HV1-DO8-24N"), STANDARD), 6)[1][0], "000049");
-  assert.equal(ioTexts(lineup(WORKED.concat("HV1-DO8-24N"), CONTIGUOUS), 6)[1][0], "400053.0");
-  assert.equal(ioTexts(lineup(WORKED.concat("HV1-DO8-24N"), EIP), 6)[1][0], "34.0");
+  assert.equal(ioTexts(lineup(FIVE_SLOTS.concat("HV1-DO8-24N"), STANDARD), 6)[1][0], "000049");
+  assert.equal(ioTexts(lineup(FIVE_SLOTS.concat("HV1-DO8-24N"), CONTIGUOUS), 6)[1][0], "400053.0");
+  assert.equal(ioTexts(lineup(FIVE_SLOTS.concat("HV1-DO8-24N"), EIP), 6)[1][0], "34.0");
 });
 
 test("gaps inside the lineup take part with no points; slots above the mark are not visited", () => {
@@ -272,7 +272,7 @@ function allTexts(handler) {
 
 test("switching the protocol or the addressing and back gives identical texts", () => {
   for (const mode of [STANDARD, CONTIGUOUS]) {
-    const handler = lineup(WORKED, mode);
+    const handler = lineup(FIVE_SLOTS, mode);
     const before = allTexts(handler);
     handler.loadCommSettings(1, 1000, 0, mode[1]);
     assert.notEqual(allTexts(handler), before);
@@ -292,8 +292,8 @@ test("codes other than 0 and 1 read as EtherNet/IP and contiguous in every compu
     ["addressing 7 under EtherNet/IP", [1, 7], EIP, [1, true]],
   ];
   for (const [name, odd, same, readings] of cases) {
-    const a = lineup(WORKED, odd);
-    const b = lineup(WORKED, same);
+    const a = lineup(FIVE_SLOTS, odd);
+    const b = lineup(FIVE_SLOTS, same);
     assert.equal(allTexts(a), allTexts(b), name);
     assert.deepEqual([a.getInputSize(), a.user.getHeadByType(IO_TYPE_DO), a.user.getCommProtocol()], [b.getInputSize(), b.user.getHeadByType(IO_TYPE_DO), b.user.getCommProtocol()], name);
     assert.deepEqual(a.user.getSupportedCodes(1, true, true, false), b.user.getSupportedCodes(1, true, true, false), name);

@@ -129,7 +129,7 @@ test("the 13 option templates are of the listed kinds", () => {
   assert.deepEqual(ranged.map(([, m]) => m.cfg.global.fields[2].display).sort(), [1, 2]);
 });
 
-test("the shapes of the worked lineups are in the catalog", () => {
+test("the catalog holds the module shapes the lineup tests use: DI8, DI16, AI4 with two status layouts, DO8, AO4, DC8/7 and the 8-label simulator", () => {
   const shape = (m) => ({
     type: m.type,
     points: m.points,
