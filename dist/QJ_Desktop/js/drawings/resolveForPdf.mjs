@@ -124,6 +124,12 @@ function loadAsDataUrl(url) {
         reject(new Error(`Cannot load ${url.href}: ${request.status}`));
         return;
       }
+      // The page server answers an unknown path with the main page: that is no image.
+      const served = request.response.type;
+      if (served && !served.startsWith("image/")) {
+        reject(new Error(`Cannot load ${url.href}: not an image (${served})`));
+        return;
+      }
       const blob = new Blob([request.response], { type: mimeFor(url, request.response.type) });
       const reader = new FileReader();
       reader.onload = () => resolve(reader.result);
@@ -161,7 +167,8 @@ async function embedImages(svg, baseUrl) {
  * width, height: the drawing's own size, against which its per-cent values resolve (default: the
  * element's width and height attributes; a view box wins when there is one). baseUrl: the address
  * the drawing's relative image addresses are read against (default: the page's base address).
- * Rejects with "Cannot load <address>: <status>" when an image cannot be read.
+ * Rejects with "Cannot load <address>: <status>" when an image cannot be read, and with
+ * "Cannot load <address>: not an image (<type>)" when the address serves something else.
  */
 export async function resolveForPdf(svgElement, options = {}) {
   const svg = svgElement.cloneNode(true);
