@@ -268,3 +268,34 @@ test("View Spec hands the catalog's product page to the URL opener once and open
   assert.equal(await exists(page, "#module_alert"), true);
   await page.close();
 });
+
+test("table titles and status rows follow the module and the addressing mode", async () => {
+  const { page } = await openPage();
+  await addModule(page, 1, "HV1-DC8-7");
+  await closeBox(page, "module_alert");
+  await addModule(page, 2, "HV1-AI4-VI");
+  await closeBox(page, "module_alert");
+  const cases = [
+    // [protocol, addressing, slot, titles, first status rows]
+    [0, 0, 1, ["Input Points (R/W)", "Output Points (R/W)", "Supported Function Codes"], []],
+    [0, 1, 1, ["Input Points (R/W, bit-packed)", "Output Points (R/W, bit-packed)", "Supported Function Codes"], []],
+    [1, 0, 1, ["Input Points (R/W)", "Output Points (R/W)"], []],
+    [0, 1, 2, ["Input Channels (Read Only, 32-bit data)", "Supported Function Codes"], [["Reserved", "400027", ""], ["Module Failed", "400028.8", "box"]]],
+    [1, 1, 2, ["Input Channels (Read Only, bit-packed)"], [["Reserved", " IN - 33 - 35", ""], ["Module Failed", " IN - 36.1", "box"]]],
+  ];
+  for (const [protocol, addressing, slot, titles, rows] of cases) {
+    await page.evaluate(([p, a]) => qjBase.loadCommSettings(p, 1000, 0, a, true), [protocol, addressing]);
+    await page.click(`#module${slot}`);
+    await page.waitForSelector("#module_alert #modInfoContainer");
+    const label = `protocol ${protocol}, addressing ${addressing}, slot ${slot}`;
+    assert.deepEqual(await tableTitles(page, "#iocolumn"), titles, label);
+    const status = await page.$$eval("#global .tcontent", (bodies) => {
+      const body = bodies.find((b) => b.firstElementChild.textContent.startsWith("MST"));
+      if (!body) return [];
+      return [...body.children].slice(1, 3).map((row) => [row.children[0].textContent, row.children[1].textContent, row.children[2].querySelector("input") ? "box" : ""]);
+    });
+    assert.deepEqual(status, rows, label);
+    await closeBox(page, "module_alert");
+  }
+  await page.close();
+});
