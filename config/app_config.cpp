@@ -15,6 +15,7 @@ const AppConfig& app_config() {
               {"quick-start", "docs/quick-start.html", "Quick Start", 900, 800, true, false},
               {"main", "index.html", "Halvern QJ Designer", 1280, 800, false, true},
           },
+      .main_window = "main",
       .policy_directives =
           {
               "default-src 'self'",
@@ -22,13 +23,17 @@ const AppConfig& app_config() {
               "style-src 'self' 'unsafe-inline'",
               "img-src 'self' data: blob:",
               // The command channel runs over the web view's own transport on the page origin.
-              "connect-src 'self' qj: qj://app",
+              "connect-src 'self' " + std::string(kPageScheme) + ": " + std::string(kPageOrigin),
               "font-src 'self' data:",
           },
       .expose_host_bridge = true,
       .docs_address = "https://docs.halvern.example/hv1-qj/specification",
   };
   return config;
+}
+
+std::string page_address(std::string_view path) {
+  return std::string(kPageOrigin) + "/" + std::string(path);
 }
 
 std::string content_security_policy(const AppConfig& config) {

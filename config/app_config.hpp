@@ -23,6 +23,9 @@ struct AppConfig {
   std::string identifier;  // names the app data folder
   std::string author;
   std::vector<WindowSpec> windows;
+  // The window of the application's page: it alone gets the menu bar, the host commands and the
+  // start-up events, and its destruction ends the program.
+  std::string main_window = "main";
   std::vector<std::string> policy_directives;
   bool expose_host_bridge = true;
   std::string docs_address;  // Help > Open Docs
@@ -32,6 +35,9 @@ struct AppConfig {
 inline constexpr std::string_view kPageScheme = "qj";
 inline constexpr std::string_view kPageHost = "app";
 inline constexpr std::string_view kPageOrigin = "qj://app";
+
+// The address of an embedded page on the pages' origin: "qj://app/" + path.
+std::string page_address(std::string_view path);
 
 const AppConfig& app_config();
 // The content-security policy as sent with every HTML page.

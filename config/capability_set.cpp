@@ -1,7 +1,9 @@
-// Grants of the page commands: window "main" and the embedded pages only.
+// Grants of the page commands: the main window and the embedded pages only.
 #include "config/capability_set.hpp"
 
 #include <algorithm>
+
+#include "config/app_config.hpp"
 
 namespace qj {
 
@@ -31,7 +33,7 @@ bool matches_pattern(std::string_view pattern, std::string_view address) {
 const CapabilitySet& capability_set() {
   static const CapabilitySet set = [] {
     CapabilitySet result;
-    const Grant main_window{.window = "main", .local_origin = true};
+    const Grant main_window{.window = app_config().main_window, .local_origin = true};
     for (const char* command :
          {"dialog.open", "dialog.save", "dialog.message", "dialog.confirm", "window.setTitle",
           "window.destroy", "event.listen", "opener.openUrl"}) {

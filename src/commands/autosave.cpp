@@ -54,7 +54,18 @@ nlohmann::json serialize_autosave_snapshot(const AutosaveSnapshot& snapshot) {
 std::expected<void, std::string> write_autosave_files(const std::filesystem::path& folder,
                                                       std::span<const std::uint8_t> bytes,
                                                       const std::string& kind, const Clock& clock) {
-  if (auto written = atomic_write(folder / kBinFile, bytes, "bin.tmp"); !written) return written;
+  auto pending_bin = begin_atomic_write(folder / kBinFile, bytes, "bin.tmp");
+  if (!pending_bin) return std::unexpected(pending_bin.error());
+  // The old meta goes before the old bytes are replaced, so that a kill between the two
+  // replacements leaves an orphan (cleaned at the next read), never new bytes beside the meta
+  // of older ones.
+  if (entry_exists(folder / kMetaFile)) {
+    if (const std::error_code error = remove_file(folder / kMetaFile)) {
+      return std::unexpected("remove meta: " + os_error_text(error));
+    }
+    sync_folder(folder);
+  }
+  if (auto renamed = pending_bin->commit(); !renamed) return renamed;
   const auto text = serialize_autosave_meta({.kind = kind, .timestamp = unix_millis(clock())});
   if (!text) return std::unexpected("serialize meta: " + text.error());
   return atomic_write(folder / kMetaFile, text_bytes(*text), "json.tmp");
@@ -71,7 +82,7 @@ std::optional<AutosaveSnapshot> read_autosave_files(const std::filesystem::path&
   auto bytes = read_whole_file(folder / kBinFile);
   std::optional<AutosaveMeta> meta;
   if (bytes) {
-    if (const auto text = read_whole_file(folder / kMetaFile)) {
+    if (const auto text = read_whole_file(folder / kMetaFile, kMaxKeptFileBytes)) {
       meta = read_autosave_meta(bytes_text(*text));
     }
   }

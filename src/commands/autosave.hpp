@@ -38,6 +38,11 @@ std::expected<std::string, std::string> serialize_autosave_meta(const AutosaveMe
 // {"bytes": [...], "kind": ..., "timestamp": ...}, as handed to the page.
 nlohmann::json serialize_autosave_snapshot(const AutosaveSnapshot& snapshot);
 
+// Writes the new bytes beside the pair, then removes the old meta, renames the bytes into place
+// and writes the new meta: after a kill at any point the pair is the old one, the new one or
+// broken (and cleaned at the next read), never new bytes with the old meta. A failure before
+// the removal leaves the pair as it was. Failure texts as write_autosave's, or "remove meta: "
+// and the OS text.
 std::expected<void, std::string> write_autosave_files(const std::filesystem::path& folder,
                                                       std::span<const std::uint8_t> bytes,
                                                       const std::string& kind,

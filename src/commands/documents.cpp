@@ -19,7 +19,7 @@ std::expected<void, std::string> write_document(const std::string& path,
 
 std::expected<std::vector<std::uint8_t>, std::string> read_qjcfg(const std::string& path) {
   auto bytes = read_whole_file(path);
-  if (!bytes) return std::unexpected(os_error_text(bytes.error()) + ": " + path);
+  if (!bytes) return std::unexpected(bytes.error() + ": " + path);
   return std::move(*bytes);
 }
 

@@ -9,7 +9,8 @@
 
 namespace qj {
 
-// Failure: the OS text, ": " and the path as passed.
+// Failure: the OS text (or "Not a regular file" for a FIFO, a device and the like, which are
+// never waited on), ": " and the path as passed.
 std::expected<std::vector<std::uint8_t>, std::string> read_qjcfg(const std::string& path);
 
 // Atomic write; a target without an extension gets the temporary sibling "<name>.qjcfg.tmp".

@@ -2,6 +2,8 @@
 #include "src/commands/error_log.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "src/commands/app_data.hpp"
 #include "src/commands/file_io.hpp"
@@ -56,10 +58,22 @@ std::expected<void, std::string> append_log_line(const std::filesystem::path& fo
   }
 
   const std::string entry = format_log_entry(clock(), line);
-  const FileHandle file(open_file(log, O_WRONLY | O_APPEND | O_CREAT, kNewFileMode));
+  // Without blocking: a FIFO in the log's place would otherwise hold the program until a reader
+  // appears.
+  FileHandle file(open_file(log, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, kNewFileMode), log);
   if (!file.is_open()) return std::unexpected("open log: " + os_error_text(last_os_error()));
-  if (auto written = write_all(file.get(), text_bytes(entry)); !written) {
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) {
+    return std::unexpected("open log: " + os_error_text(last_os_error()));
+  }
+  if (!S_ISREG(info.st_mode)) return std::unexpected(std::string("open log: Not a regular file"));
+  if (auto written = write_all(file, text_bytes(entry)); !written) {
+    // An entry is written whole or not at all: cut off the part that went in.
+    static_cast<void>(::ftruncate(file.get(), info.st_size));
     return std::unexpected("write log: " + written.error());
+  }
+  if (const std::error_code error = file.close()) {
+    return std::unexpected("write log: " + os_error_text(error));
   }
   return {};
 }

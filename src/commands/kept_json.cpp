@@ -52,7 +52,7 @@ std::optional<nlohmann::json> parse_kept_json(std::string_view text) {
 }
 
 std::optional<nlohmann::json> read_kept_json(const std::filesystem::path& file) {
-  const auto bytes = read_whole_file(file);
+  const auto bytes = read_whole_file(file, kMaxKeptFileBytes);
   if (!bytes) return std::nullopt;
   return parse_kept_json(bytes_text(*bytes));
 }

@@ -16,30 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view kByteRange = "an integer from 0 to 255";
-
-// How a mismatching JSON value is named in a wrong-type reply.
-std::string describe(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return "boolean `" + value.dump() + "`";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-      return "integer `" + value.dump() + "`";
-    case Json::value_t::number_float:
-      return "floating point `" + value.dump() + "`";
-    case Json::value_t::string:
-      return "string " + value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    case Json::value_t::array:
-      return "array";
-    case Json::value_t::object:
-      return "object";
-    default:
-      return "value";
-  }
-}
+std::string describe(const Json& value) { return shell::describe_json_value(value); }
 
 std::string invalid_type(const Json& value, std::string_view expected) {
   return "invalid type: " + describe(value) + ", expected " + std::string(expected);
@@ -63,28 +40,9 @@ class ArgumentReader {
   std::expected<std::vector<std::uint8_t>, std::string> bytes(std::string_view key) const {
     const auto value = find(key);
     if (!value) return std::unexpected(value.error());
-    const Json& array = **value;
-    if (!array.is_array()) {
-      return fail(key, invalid_type(array, "an array of integers from 0 to 255"));
-    }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(array.size());
-    for (std::size_t i = 0; i < array.size(); ++i) {
-      const Json& element = array[i];
-      if (!element.is_number_integer()) {
-        return fail(key, "invalid type: " + describe(element) + at_index(i) + ", expected " +
-                             std::string(kByteRange));
-      }
-      const bool in_range = element.is_number_unsigned() ? element.get<std::uint64_t>() <= 255
-                                                         : element.get<std::int64_t>() >= 0 &&
-                                                               element.get<std::int64_t>() <= 255;
-      if (!in_range) {
-        return fail(key, "invalid value: " + describe(element) + at_index(i) + ", expected " +
-                             std::string(kByteRange));
-      }
-      bytes.push_back(element.get<std::uint8_t>());
-    }
-    return bytes;
+    auto bytes = shell::decode_byte_array(**value);
+    if (!bytes) return fail(key, bytes.error());
+    return std::move(*bytes);
   }
 
   std::expected<std::vector<std::string>, std::string> texts(std::string_view key) const {
@@ -231,14 +189,6 @@ std::optional<CommandReply> dispatch_command(HostServices& host, const CommandRe
   const auto command = std::ranges::find(kCommands, request.name, &Command::name);
   if (command == kCommands.end()) return std::nullopt;
   return command->run(host, ArgumentReader(command->name, request));
-}
-
-std::string not_found_reply(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
-}
-
-std::string not_allowed_reply(std::string_view name) {
-  return "Command " + std::string(name) + " not allowed by ACL";
 }
 
 }  // namespace qj

@@ -35,6 +35,10 @@ QIcon icon_from_rgba(const std::vector<unsigned char>& pixels) {
   return QIcon(QPixmap::fromImage(image.copy()));
 }
 
+QString main_label(const Host& host) {
+  return QString::fromStdString(host.shell->config().main_window);
+}
+
 }  // namespace
 
 AppContext build_app_context(std::span<const EmbeddedFile> files, const AppConfig& config) {
@@ -91,7 +95,7 @@ void QtHostServices::broadcast(const std::string& event, const nlohmann::json& p
 }
 
 MenuEntry* QtHostServices::menu() {
-  shell::WebWindow* main = host_.shell->window(QStringLiteral("main"));
+  shell::WebWindow* main = host_.shell->window(main_label(host_));
   if (main == nullptr || host_.menu_bar == nullptr || main->menuWidget() != host_.menu_bar) {
     return nullptr;
   }
@@ -116,7 +120,7 @@ std::string QtHostServices::version() const { return host_.shell->config().versi
 
 std::expected<void, std::string> setup_host(Host& host) {
   host.menu_bar = build_menu_bar([&host](const std::string& id) { forward_menu_event(host, id); });
-  shell::WebWindow* main = host.shell->window(QStringLiteral("main"));
+  shell::WebWindow* main = host.shell->window(main_label(host));
   if (main == nullptr) {
     delete host.menu_bar;
     host.menu_bar = nullptr;
@@ -124,7 +128,9 @@ std::expected<void, std::string> setup_host(Host& host) {
   }
   main->setMenuBar(host.menu_bar);
   for (const WindowSpec& spec : host.shell->config().windows) {
-    if (spec.label == "main") main->set_content_size(spec.width, spec.height);
+    if (spec.label == host.shell->config().main_window) {
+      main->set_content_size(spec.width, spec.height);
+    }
   }
 
   check_quick_start_asset(*host.services);
@@ -144,7 +150,7 @@ void forward_menu_event(Host& host, const std::string& item_id) {
 }
 
 void handle_window_event(Host& host, const QString& window_label, shell::WindowEvent event) {
-  const bool is_main = window_label == QLatin1String("main");
+  const bool is_main = window_label == main_label(host);
   switch (event) {
     case shell::WindowEvent::CloseRequested:
       if (is_main) {

@@ -1,7 +1,8 @@
 // Channel requests from a page: host commands, and the ready-made commands behind the access check.
 #include "src/shell/page_bridge.hpp"
 
-#include <QTimer>
+#include <algorithm>
+#include <iterator>
 
 #include "src/shell/dialogs.hpp"
 #include "src/shell/shell.hpp"
@@ -10,118 +11,137 @@ namespace qj::shell {
 
 namespace {
 
-std::string not_allowed(const std::string& name) {
-  return "Command " + name + " not allowed by ACL";
+std::string text_arg(const nlohmann::json& args, const char* key, std::string fallback = {}) {
+  if (!args.is_object()) return fallback;
+  const auto it = args.find(key);
+  return it != args.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 }  // namespace
+
+const PageBridge::PlatformCommand PageBridge::kPlatformCommands[] = {
+    {"event.listen", &PageBridge::event_listen},
+    {"window.setTitle", &PageBridge::window_set_title},
+    {"window.destroy", &PageBridge::window_destroy},
+    {"dialog.open", &PageBridge::dialog_open},
+    {"dialog.save", &PageBridge::dialog_save},
+    {"dialog.message", &PageBridge::dialog_message},
+    {"dialog.confirm", &PageBridge::dialog_confirm},
+    {"opener.openUrl", &PageBridge::opener_open_url},
+};
 
 PageBridge::PageBridge(Shell& shell, WebWindow& window, std::function<QUrl()> caller_url)
     : QObject(&window), shell_(shell), window_(window), caller_url_(std::move(caller_url)) {}
 
 void PageBridge::post(const QString& message) {
-  std::int64_t id = -1;
+  auto request = read_channel_request(message.toStdString());
+  if (!request) {
+    reply(request.error().id, std::unexpected(request.error().text));
+    return;
+  }
+  const Json id = request->id;
   try {
-    const nlohmann::json request = nlohmann::json::parse(message.toStdString());
-    if (!request.is_object() || !request.contains("id") || !request["id"].is_number_integer()) {
-      return;  // nothing to answer to
-    }
-    id = request["id"].get<std::int64_t>();
-    const std::string kind = request.value("kind", std::string());
-    const std::string name = request.contains("name") && request["name"].is_string()
-                                 ? request["name"].get<std::string>()
-                                 : std::string();
-    handle(id, kind, name, request);
+    handle(std::move(*request));
   } catch (const std::exception& error) {
-    if (id >= 0) reply(id, std::unexpected(std::string("internal error: ") + error.what()));
+    reply(id, std::unexpected(std::string("internal error: ") + error.what()));
   }
 }
 
-void PageBridge::handle(std::int64_t id, const std::string& kind, const std::string& name,
-                        const nlohmann::json& message) {
+void PageBridge::handle(ChannelRequest request) {
   const bool local = is_page_origin(caller_url_());
-  if (kind == "invoke") {
-    if (!local) {
-      reply(id, std::unexpected(not_allowed(name)));
+  if (request.kind == "invoke") {
+    // The host's own commands serve the application's page only: the documentation pages call
+    // none of them.
+    if (!local || window_.label().toStdString() != shell_.config().main_window) {
+      reply(request.id, std::unexpected(not_allowed_reply(request.name)));
       return;
     }
-    CommandArgs args = message.contains("args") ? message["args"] : nlohmann::json::object();
-    if (message.contains("raw") && message["raw"].is_array()) {
-      std::vector<std::uint8_t> bytes;
-      for (const auto& value : message["raw"]) {
-        bytes.push_back(value.is_number_unsigned() ? value.get<std::uint8_t>() : 0);
-      }
-      args = std::move(bytes);
-    }
-    auto result = shell_.hooks().dispatch(window_.label(), name, args);
-    reply(id, result ? *result : std::unexpected("Command " + name + " not found"));
+    invoke_host_command(std::move(request));
     return;
   }
-  if (!is_command_allowed(shell_.capabilities(), name, window_.label().toStdString(), local)) {
-    reply(id, std::unexpected(not_allowed(name)));
+  if (!is_command_allowed(shell_.capabilities(), request.name, window_.label().toStdString(),
+                          local)) {
+    reply(request.id, std::unexpected(not_allowed_reply(request.name)));
     return;
   }
-  run_platform_command(id, name, message.contains("args") ? message["args"] : nlohmann::json());
+  const auto* command = std::ranges::find(kPlatformCommands, request.name, &PlatformCommand::name);
+  if (command == std::end(kPlatformCommands)) {
+    reply(request.id, std::unexpected(not_allowed_reply(request.name)));
+    return;
+  }
+  (this->*(command->run))(request.id, request.args);
 }
 
-void PageBridge::run_platform_command(std::int64_t id, const std::string& name,
-                                      const nlohmann::json& args) {
-  const auto text_arg = [&](const char* key) -> std::optional<std::string> {
-    if (!args.is_object() || !args.contains(key) || !args[key].is_string()) return std::nullopt;
-    return args[key].get<std::string>();
-  };
-  const auto done = [this, id](nlohmann::json value) { reply(id, std::move(value)); };
-  const QString product = QString::fromStdString(shell_.config().product_name);
-
-  if (name == "event.listen") {
-    const auto event_name = text_arg("event");
-    if (!event_name) {
-      reply(id, std::unexpected(std::string("event.listen needs an event name")));
+void PageBridge::invoke_host_command(ChannelRequest request) {
+  CommandArgs args = std::move(request.args);
+  if (request.has_raw) {
+    auto bytes = decode_byte_array(request.raw);
+    if (!bytes) {
+      reply(request.id, std::unexpected("invalid bytes payload for command `" + request.name +
+                                        "`: " + bytes.error()));
       return;
     }
-    const QString event = QString::fromStdString(*event_name);
-    listening_.insert(event);
-    reply(id, nullptr);
-    shell_.page_listens(*this, window_.label(), event);
-  } else if (name == "window.setTitle") {
-    window_.set_title_text(QString::fromStdString(text_arg("title").value_or("")));
-    reply(id, nullptr);
-  } else if (name == "window.destroy") {
-    reply(id, nullptr);
-    shell_.destroy_window(&window_);
-  } else if (name == "dialog.open") {
-    open_file_dialog(&window_, args, done);
-  } else if (name == "dialog.save") {
-    save_file_dialog(&window_, args, done);
-  } else if (name == "dialog.message") {
-    message_dialog(&window_, args, product, done);
-  } else if (name == "dialog.confirm") {
-    confirm_dialog(&window_, args, product, done);
-  } else if (name == "opener.openUrl") {
-    const std::string address = text_arg("url").value_or("");
-    if (!is_url_allowed(shell_.capabilities(), address)) {
-      reply(id, std::unexpected("Not allowed to open url " + address));
-      return;
-    }
-    if (!shell_.hooks().open_url(QUrl(QString::fromStdString(address)))) {
-      reply(id, std::unexpected("Failed to open url " + address));
-      return;
-    }
-    reply(id, nullptr);
-  } else {
-    reply(id, std::unexpected(not_allowed(name)));
+    args = std::move(*bytes);
   }
+  const auto result = shell_.hooks().dispatch(window_.label(), request.name, args);
+  reply(request.id, result ? *result : std::unexpected(not_found_reply(request.name)));
 }
 
-void PageBridge::reply(std::int64_t id, const CommandResult& result) {
-  nlohmann::json message = {{"id", id}, {"ok", result.has_value()}};
-  if (result) {
-    message["value"] = *result;
-  } else {
-    message["error"] = result.error();
+void PageBridge::event_listen(const Json& id, const Json& args) {
+  const std::string name = text_arg(args, "event");
+  if (name.empty()) {
+    reply(id, std::unexpected(std::string("event.listen needs an event name")));
+    return;
   }
-  emit settled(QString::fromStdString(
-      message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+  const QString event = QString::fromStdString(name);
+  listening_.insert(event);
+  reply(id, nullptr);
+  shell_.page_listens(*this, window_.label(), event);
+}
+
+void PageBridge::window_set_title(const Json& id, const Json& args) {
+  window_.set_title_text(QString::fromStdString(text_arg(args, "title")));
+  reply(id, nullptr);
+}
+
+void PageBridge::window_destroy(const Json& id, const Json& /*args*/) {
+  reply(id, nullptr);
+  shell_.destroy_window(&window_);
+}
+
+void PageBridge::dialog_open(const Json& id, const Json& args) {
+  open_file_dialog(&window_, args, [this, id](Json value) { reply(id, std::move(value)); });
+}
+
+void PageBridge::dialog_save(const Json& id, const Json& args) {
+  save_file_dialog(&window_, args, [this, id](Json value) { reply(id, std::move(value)); });
+}
+
+void PageBridge::dialog_message(const Json& id, const Json& args) {
+  message_dialog(&window_, args, QString::fromStdString(shell_.config().product_name),
+                 [this, id](Json value) { reply(id, std::move(value)); });
+}
+
+void PageBridge::dialog_confirm(const Json& id, const Json& args) {
+  confirm_dialog(&window_, args, QString::fromStdString(shell_.config().product_name),
+                 [this, id](Json value) { reply(id, std::move(value)); });
+}
+
+void PageBridge::opener_open_url(const Json& id, const Json& args) {
+  const std::string address = text_arg(args, "url");
+  if (!is_url_allowed(shell_.capabilities(), address)) {
+    reply(id, std::unexpected("Not allowed to open url " + address));
+    return;
+  }
+  if (!shell_.hooks().open_url(QUrl(QString::fromStdString(address)))) {
+    reply(id, std::unexpected("Failed to open url " + address));
+    return;
+  }
+  reply(id, nullptr);
+}
+
+void PageBridge::reply(const Json& id, const CommandResult& result) {
+  emit settled(QString::fromStdString(reply_text(id, result)));
 }
 
 void PageBridge::deliver(const QString& event_name, const QString& payload_json) {

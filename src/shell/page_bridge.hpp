@@ -6,23 +6,18 @@
 #include <QString>
 #include <QUrl>
 
-#include <cstdint>
-#include <expected>
 #include <functional>
-#include <optional>
 #include <string>
-#include <variant>
-#include <vector>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "src/shell/channel.hpp"
 
 namespace qj::shell {
 
 class Shell;
 class WebWindow;
-
-using CommandArgs = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
-using CommandResult = std::expected<nlohmann::json, std::string>;
 
 class PageBridge : public QObject {
   Q_OBJECT
@@ -32,6 +27,8 @@ class PageBridge : public QObject {
   PageBridge(Shell& shell, WebWindow& window, std::function<QUrl()> caller_url);
 
   // One request from the page: {"id", "kind": "invoke" | "platform", "name", "args", "raw"?}.
+  // Every request is answered exactly once, a malformed one too (with the id as far as it could
+  // be read).
   Q_INVOKABLE void post(const QString& message);
 
   [[nodiscard]] bool listens(const QString& event) const { return listening_.contains(event); }
@@ -42,10 +39,25 @@ class PageBridge : public QObject {
   void event(const QString& name, const QString& payload);
 
  private:
-  void handle(std::int64_t id, const std::string& kind, const std::string& name,
-              const nlohmann::json& message);
-  void run_platform_command(std::int64_t id, const std::string& name, const nlohmann::json& args);
-  void reply(std::int64_t id, const CommandResult& result);
+  using Json = nlohmann::json;
+  // A ready-made platform command; each answers its id once, now or when its dialog closes.
+  struct PlatformCommand {
+    std::string_view name;
+    void (PageBridge::*run)(const Json& id, const Json& args);
+  };
+  static const PlatformCommand kPlatformCommands[];
+
+  void handle(ChannelRequest request);
+  void invoke_host_command(ChannelRequest request);
+  void event_listen(const Json& id, const Json& args);
+  void window_set_title(const Json& id, const Json& args);
+  void window_destroy(const Json& id, const Json& args);
+  void dialog_open(const Json& id, const Json& args);
+  void dialog_save(const Json& id, const Json& args);
+  void dialog_message(const Json& id, const Json& args);
+  void dialog_confirm(const Json& id, const Json& args);
+  void opener_open_url(const Json& id, const Json& args);
+  void reply(const Json& id, const CommandResult& result);
 
   Shell& shell_;
   WebWindow& window_;

@@ -92,7 +92,7 @@ void Shell::create_windows() {
       bridges_.erase(label);
       if (hooks_.window_event) hooks_.window_event(label, WindowEvent::Destroyed);
     });
-    window->page()->setUrl(QUrl(QStringLiteral("qj://app/") + QString::fromStdString(spec.url)));
+    window->page()->setUrl(QUrl(QString::fromStdString(page_address(spec.url))));
     if (spec.visible) window->show();
     emit window_created(window);
   }
@@ -116,7 +116,7 @@ void Shell::broadcast_startup(const QString& name, const nlohmann::json& payload
 }
 
 void Shell::page_listens(PageBridge& bridge, const QString& window_label, const QString& name) {
-  if (window_label != QLatin1String("main")) return;
+  if (window_label.toStdString() != config_.main_window) return;
   const auto it = startup_events_.find(name);
   if (it == startup_events_.end()) return;
   const QString payload = it->second;

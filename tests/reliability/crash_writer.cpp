@@ -77,9 +77,10 @@ std::optional<std::uint64_t> check_content(const std::vector<std::uint8_t>& cont
 // Truncates and rewrites the target itself, as a save without a temporary sibling would.
 std::expected<void, std::string> write_in_place(const std::string& target,
                                                 const std::vector<std::uint8_t>& bytes) {
-  const qj::FileHandle file(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  const qj::FileHandle file(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666),
+                            target);
   if (!file.is_open()) return std::unexpected(std::string("open failed"));
-  return qj::write_all(file.get(), bytes);
+  return qj::write_all(file, bytes);
 }
 
 int write_generations(const std::string& target, std::size_t size, std::uint64_t count,
@@ -105,7 +106,7 @@ int write_generations(const std::string& target, std::size_t size, std::uint64_t
 int check_file(const std::string& target) {
   const auto content = qj::read_whole_file(target);
   if (!content) {
-    std::cerr << target << ": " << content.error().message() << "\n";
+    std::cerr << target << ": " << content.error() << "\n";
     return 1;
   }
   std::string reason;

@@ -110,8 +110,6 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
                            "open_release_notes_first_run_"}) {
     EXPECT_EQ(reply_text(host, name, Json::object()), "not handled") << name;
   }
-  EXPECT_EQ(not_found_reply("Read_qjcfg"), "Command Read_qjcfg not found");
-  EXPECT_EQ(not_allowed_reply("read_qjcfg"), "Command read_qjcfg not allowed by ACL");
 }
 
 TEST(Dispatcher, BytesPayloadIsARawBodyReplyForTheFirstKey) {

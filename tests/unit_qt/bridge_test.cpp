@@ -52,15 +52,20 @@ class BridgeTest : public ::testing::Test {
 constexpr auto kOwn = "qj://app/index.html";
 constexpr auto kOther = "https://elsewhere.example/index.html";
 
-TEST_F(BridgeTest, HostCommandsAnswerTheEmbeddedPagesInAnyWindow) {
-  for (const char* label : {"main", "quick-start"}) {
-    const auto reply =
-        request(label, kOwn, {{"id", 7}, {"kind", "invoke"}, {"name", "load_recents"}});
-    EXPECT_EQ(reply["id"], 7);
-    EXPECT_EQ(reply["ok"], true);
-    EXPECT_EQ(reply["value"], nlohmann::json::array({"a.qjcfg"}));
+TEST_F(BridgeTest, HostCommandsAnswerTheMainWindowOnly) {
+  const auto reply =
+      request("main", kOwn, {{"id", 7}, {"kind", "invoke"}, {"name", "load_recents"}});
+  EXPECT_EQ(reply["id"], 7);
+  EXPECT_EQ(reply["ok"], true);
+  EXPECT_EQ(reply["value"], nlohmann::json::array({"a.qjcfg"}));
+  // The documentation pages call no host command; they are refused as the platform services are.
+  for (const char* label : {"quick-start", "release-notes"}) {
+    const auto refused =
+        request(label, kOwn, {{"id", 8}, {"kind", "invoke"}, {"name", "write_file"}});
+    EXPECT_EQ(refused["id"], 8);
+    EXPECT_EQ(refused["error"], "Command write_file not allowed by ACL") << label;
   }
-  EXPECT_EQ(calls_, (std::vector<std::string>{"main load_recents", "quick-start load_recents"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"main load_recents"}));
 }
 
 TEST_F(BridgeTest, UnknownHostCommandIsNotFound) {
@@ -128,9 +133,57 @@ TEST_F(BridgeTest, ListenedEventsAloneAreDelivered) {
   EXPECT_EQ(events.at(0).at(1).toString(), QStringLiteral("\"file/new\""));
 }
 
-TEST_F(BridgeTest, MalformedRequestsWithAnIdStillGetOneReply) {
-  const auto reply = request("main", kOwn, {{"id", 9}, {"kind", "invoke"}, {"name", 12}});
-  EXPECT_EQ(reply["ok"], false);
+// Each malformed request gets its one reply, with the id as far as it can be read.
+TEST_F(BridgeTest, MalformedRequestsStillGetOneReply) {
+  struct Case {
+    std::string text;
+    nlohmann::json id;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"id":9,"kind":"invoke","name":12})", 9, "invalid request: the name is not a string"},
+      {R"({"id":"9","kind":"invoke","name":"load_recents"})", "9",
+       "invalid request: the id is not an integer"},
+      {R"({"id":10,"kind":"invoke","name":"log_error","args":{"line":"boom \ud83d"}})", 10,
+       "invalid request: not valid JSON text"},
+      {"not json", nullptr, "invalid request: not valid JSON text"},
+      {R"({"id":11,"kind":"invoke","name":"read_qjcfg","args":)" + std::string(300000, '[') +
+           std::string(300000, ']') + "}",
+       11, "invalid request: nested deeper than 32 levels"},
+  };
+  for (const Case& c : cases) {
+    WebWindow window(QStringLiteral("main"), shell_->profile(), nullptr);
+    PageBridge bridge(*shell_, window, [] { return QUrl(kOwn); });
+    QSignalSpy spy(&bridge, &PageBridge::settled);
+    bridge.post(QString::fromStdString(c.text));
+    ASSERT_EQ(spy.count(), 1) << c.error;
+    const auto reply = nlohmann::json::parse(spy.takeFirst().at(0).toString().toStdString());
+    EXPECT_EQ(reply["id"], c.id) << c.error;
+    EXPECT_EQ(reply["ok"], false) << c.error;
+    EXPECT_EQ(reply["error"], c.error);
+  }
+  EXPECT_TRUE(calls_.empty());
+}
+
+// A raw bytes payload is checked as a bytes argument is, before any command runs.
+TEST_F(BridgeTest, RawPayloadOfBytesIsChecked) {
+  const std::pair<nlohmann::json, std::string> cases[] = {
+      {nlohmann::json{1, 300},
+       "invalid value: integer `300` at index 1, expected an integer from "
+       "0 to 255"},
+      {nlohmann::json{"a"},
+       "invalid type: string \"a\" at index 0, expected an integer from 0 "
+       "to 255"},
+      {nlohmann::json("AQI="),
+       "invalid type: string \"AQI=\", expected an array of integers from "
+       "0 to 255"},
+  };
+  for (const auto& [raw, reason] : cases) {
+    const auto reply = request(
+        "main", kOwn, {{"id", 12}, {"kind", "invoke"}, {"name", "write_qjcfg"}, {"raw", raw}});
+    EXPECT_EQ(reply["error"], "invalid bytes payload for command `write_qjcfg`: " + reason);
+  }
+  EXPECT_TRUE(calls_.empty());
 }
 
 }  // namespace
