@@ -5,6 +5,7 @@ import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { pagePolicy } from "./pagePolicy.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../dist/QJ_Desktop");
 const repository = path.resolve(root, "../..");
@@ -30,16 +31,13 @@ const TYPES = {
   ".qjcfg": "application/octet-stream",
 };
 
-// The pages' policy as the program sends it, with the loopback origin standing in for the scheme.
-const POLICY =
-  "default-src 'self'; script-src 'self' 'unsafe-inline' 'unsafe-eval'; " +
-  "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; " +
-  "font-src 'self' data:";
 
 // `mounts` maps a path prefix to a folder served beside the pages (test pages such as the
 // drawing gallery): {"tests/ui": folder} serves folder/gallery.html as /tests/ui/gallery.html.
 export async function serveFrontEnd({ mounts = {} } = {}) {
   const vendor = await vendorFiles();
+  // The pages' policy exactly as the program sends it; 'self' is the loopback origin here.
+  const policy = await pagePolicy(repository);
   const server = createServer(async (request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
     const relative = decodeURIComponent(url.pathname).replace(/\/$/, "").replace(/^\/+/, "") || "index.html";
@@ -68,7 +66,7 @@ export async function serveFrontEnd({ mounts = {} } = {}) {
       }
       const type = TYPES[path.extname(file)] || "application/octet-stream";
       const headers = { "Content-Type": type };
-      if (type === "text/html") headers["Content-Security-Policy"] = POLICY;
+      if (type === "text/html") headers["Content-Security-Policy"] = policy;
       response.writeHead(200, headers).end(body);
       return;
     }
