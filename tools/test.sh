@@ -17,15 +17,31 @@ step() {
   fi
 }
 
+# A node test level: fails when its tests fail and when it finds no test at all.
+node_level() {
+  local tap status count
+  tap="$(mktemp)"
+  node --test --test-reporter=spec --test-reporter-destination=stdout \
+    --test-reporter=tap --test-reporter-destination="$tap" "$@"
+  status=$?
+  count="$(sed -n 's/^# tests \([0-9][0-9]*\)$/\1/p' "$tap" | tail -n 1)"
+  rm -f "$tap"
+  if [[ "${count:-0}" -eq 0 ]]; then
+    echo "no tests found in $*"
+    return 1
+  fi
+  return "$status"
+}
+
 step "clang-format" bash -c 'git ls-files "*.cpp" "*.hpp" | xargs clang-format --dry-run --Werror'
 step "clang-tidy" bash -c 'git ls-files "src/*.cpp" "config/*.cpp" "tools/*.cpp" | xargs -P "$(nproc)" -n 4 clang-tidy-19 -p build --quiet 2>/dev/null'
 step "eslint" npx eslint .
-step "unit and end-to-end tests (ctest)" \
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure -j4
-step "page logic tests (node)" node --test tests/js/
-if compgen -G "tests/ui/*.test.mjs" >/dev/null; then
-  step "page UI tests (chromium)" node --test tests/ui/
-fi
+# Every level must hold tests: a level that finds none fails instead of passing unseen.
+step "test levels present (unit, Qt unit, end-to-end, reliability)" node tools/test_levels.mjs build
+step "unit, Qt unit, end-to-end and reliability tests (ctest)" \
+  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure --no-tests=error -j4
+step "page logic tests (node)" node_level tests/js/
+step "page UI tests (chromium)" node_level tests/ui/
 
 if ((failures)); then
   echo "test: $failures step(s) failed"
