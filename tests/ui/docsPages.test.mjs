@@ -1,0 +1,67 @@
+// The two documentation pages in Chromium: both take their look from the one shared style sheet,
+// under the program's policy, at every address form the program serves them under.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { serveFrontEnd, launchBrowser } from "./harness.mjs";
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serveFrontEnd();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The page at `address`, with every request it makes and every error it reports.
+async function openDocs(address) {
+  const page = await browser.browser.newPage({ viewport: { width: 900, height: 800 } });
+  const requests = [];
+  const errors = [];
+  page.on("request", (request) => requests.push(new URL(request.url()).pathname));
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
+  await page.goto(`${server.origin}${address}`);
+  return { page, requests, errors };
+}
+
+const PAGES = [
+  ["/docs/quick-start.html", "/docs/quick-start.html", "Quick Start"],
+  ["/docs/release-notes.html", "/docs/release-notes.html", "Release Notes"],
+  // The fall-back forms of the page server: without ".html" and with a trailing slash.
+  ["/docs/quick-start", "/docs/quick-start", "Quick Start"],
+  ["/docs/release-notes/", "/docs/release-notes/", "Release Notes"],
+];
+
+test("quick-start and release-notes load /docs/docs.css and nothing else: #f7f7f4 page, #19421c band, green table heads", async () => {
+  for (const [address, first, subtitle] of PAGES) {
+    const { page, requests, errors } = await openDocs(address);
+    assert.deepEqual(requests, [first, "/docs/docs.css"], address);
+    assert.deepEqual(errors, [], address);
+    assert.equal(await page.$eval(".subtitle", (node) => node.textContent), subtitle, address);
+    const looks = await page.evaluate(() => {
+      const style = (selector, name) => getComputedStyle(document.querySelector(selector))[name];
+      return {
+        sheets: document.styleSheets.length,
+        inline: document.querySelectorAll("style").length,
+        background: style("body", "backgroundColor"),
+        band: style(".band", "backgroundColor"),
+        width: style(".page", "maxWidth"),
+        heading: style("h2", "color"),
+        font: style("body", "fontSize"),
+      };
+    });
+    assert.deepEqual(looks, {
+      sheets: 1, inline: 0, background: "rgb(247, 247, 244)", band: "rgb(25, 66, 28)", width: "820px", heading: "rgb(25, 66, 28)", font: "16px",
+    }, address);
+    if (address.includes("quick-start")) {
+      assert.equal(await page.$eval("th", (node) => getComputedStyle(node).backgroundColor), "rgb(25, 66, 28)");
+      assert.equal(await page.$eval("tbody tr:nth-child(2)", (node) => getComputedStyle(node).backgroundColor), "rgb(243, 248, 242)");
+    }
+    await page.close();
+  }
+});
