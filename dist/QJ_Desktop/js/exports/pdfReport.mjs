@@ -62,6 +62,8 @@ export class VXT_PDF {
     this.halImage = halImage;
     this.vxtImage = vxtImage;
     this.libraries = null;
+    // Pages of each open document that already carry the footer.
+    this.footed = new WeakMap();
   }
 
   // {jsPDF}: the library's document class, with the table and SVG plug-ins registered on it.
@@ -102,7 +104,7 @@ export class VXT_PDF {
     const { jsPDF } = this.libraries ?? {};
     if (typeof jsPDF !== "function") throw new Error("the PDF library is not loaded");
     const doc = new jsPDF({ orientation: "portrait", unit: "pt", format: "a4" });
-    doc.__footedPages = new Set();
+    this.footed.set(doc, new Set());
     let pages = 0;
     // A page is begun only when another one follows, so the document never ends on an empty page.
     const nextPage = () => {
@@ -139,8 +141,9 @@ export class VXT_PDF {
   // Once per page: the bar and the logos that loaded (a logo that did not is left out).
   buildfooter(doc, m) {
     const page = doc.getCurrentPageInfo().pageNumber;
-    if (doc.__footedPages?.has(page)) return;
-    doc.__footedPages?.add(page);
+    const footed = this.footed.get(doc);
+    if (footed?.has(page)) return;
+    footed?.add(page);
     const W = doc.internal.pageSize.getWidth();
     const H = doc.internal.pageSize.getHeight();
     doc.setFillColor(...REPORT_GREEN);
