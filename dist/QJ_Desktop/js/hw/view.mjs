@@ -4,17 +4,6 @@
 // Drawing functions of the line's parts; each returns an element, or null in the no-op view.
 export const DRAWING_NAMES = Object.freeze(["createHV1PSSVG", "createHV1QJSVG", "createHV1SVG", "createHV1SIMSVG", "createHV1EndConnector"]);
 
-// Members every view provides (besides `drawings`).
-export const VIEW_MEMBERS = Object.freeze([
-  "displayModules",
-  "showModuleDetail",
-  "showIOMapDialog",
-  "allowSlotInteraction",
-  "removeSlotInteraction",
-  "enableFinalSlot",
-  "turnOnEditing",
-]);
-
 // A fresh view that draws nothing and opens nothing, for a caller that wants to replace some members.
 export function noOpView() {
   return {
