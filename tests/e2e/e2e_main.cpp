@@ -67,9 +67,9 @@ void wait_main_ready(Host& host) {
   shell::WebWindow* main = main_window(host);
   E2E_CHECK(main != nullptr);
   E2E_CHECK(wait_js(main->page(),
-                    QStringLiteral("document.getElementById('bridge-status') && "
-                                   "document.getElementById('bridge-status').dataset.state === "
-                                   "'ready'")));
+                    QStringLiteral("globalThis.qjBase != null && "
+                                   "document.getElementById('loading-background')?.style.display === "
+                                   "'none'")));
 }
 
 void report_events(Host& host, const QString& label) {
