@@ -203,7 +203,7 @@ export function createHV1SIMSVG(w, h, name, labels, shortDesc, ioType, slot = 0,
   return svg;
 }
 
-function generateEndCap(parent, x, w, h, active, id) {
+export function generateEndCap(parent, x, w, h, active, id) {
   const width = Number(w);
   const height = Number(h);
   const opacity = active ? 0.7 : 0;
