@@ -146,3 +146,23 @@ test("layout at 1280 x 800: the bar, the lineup area with its headings, and the 
   }
   await page.close();
 });
+
+test("the preload list names every page module the page loads, and only those", async () => {
+  const { page, errors } = await openMainPage();
+  const { preloaded, entries, loaded } = await page.evaluate(() => {
+    const paths = (selector, attribute) =>
+      [...document.querySelectorAll(selector)].map((node) => new URL(node.getAttribute(attribute), location.href).pathname.slice(1));
+    return {
+      preloaded: paths('link[rel="modulepreload"]', "href"),
+      entries: paths('script[type="module"]', "src"),
+      loaded: performance
+        .getEntriesByType("resource")
+        .map((entry) => new URL(entry.name).pathname.slice(1))
+        .filter((path) => /\.m?js$/.test(path) && !path.startsWith("js/Libraries/")),
+    };
+  });
+  const imported = [...new Set(loaded)].filter((path) => !entries.includes(path)).sort();
+  assert.deepEqual([...preloaded].sort(), imported);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
