@@ -255,3 +255,48 @@ test("a catalog name holding markup is shown as text", async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test("after a save the icons show what differs from it, and the discover icon opens the discovery dialog", async () => {
+  const { page } = await openLineup();
+  await addModules(page, CODES.slice(0, 2));
+  const state = () =>
+    page.evaluate(async () => {
+      const { slotFlags } = await import("/js/views/lineupView.mjs");
+      return {
+        flags: [1, 2, 3].map((n) => Object.entries(slotFlags(window.qjBase, n)).filter(([, on]) => on).map(([name]) => name).join("+")),
+        icons: [1, 2, 3].map((n) => document.querySelectorAll(`#mod${n}_icon svg`).length),
+        adapter: document.querySelectorAll("#cpu_icon svg").length,
+        legend: getComputedStyle(document.getElementById("hwLegend")).display,
+      };
+    });
+  // As after Save: the baseline becomes the working lineup.
+  await page.evaluate(() => {
+    window.qjBase.applyUserEditsToConfiguration();
+    window.qjBase.displayModules();
+  });
+  assert.deepEqual(await state(), { flags: ["", "", ""], icons: [0, 0, 0], adapter: 0, legend: "none" });
+  await page.hover("#mod1_entry");
+  await page.click("#module1left");
+  await page.selectOption("#modpick", "HV1-AI8-V");
+  await page.click("#addModBtn");
+  await page.click("#confirm_alert >> text=Confirm");
+  await closeDialogs(page);
+  assert.deepEqual(await state(), { flags: ["discover+edit", "", ""], icons: [1, 0, 0], adapter: 0, legend: "flex" });
+  await page.click("#mod1_icon");
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll(".alert")].map((node) => node.id)), ["discovery_alert"]);
+  await closeDialogs(page);
+  // Emptied slots that held modules at the save show their icons; the end cap there offers no picker.
+  await page.hover('.nav_button:text-is("Edit")');
+  await page.click("#cleanItem");
+  assert.deepEqual((await state()).flags, ["discover+edit", "discover+edit", ""]);
+  await page.click("#module1");
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll(".alert")].map((node) => node.id)), ["discovery_alert"]);
+  await closeDialogs(page);
+  // Settings alone mark the adapter.
+  await page.evaluate(() => {
+    window.qjBase.loadCommSettings(1, 1000, 0, 0, true);
+    window.qjBase.displayModules();
+  });
+  assert.equal((await state()).adapter, 1);
+  await page.close();
+});
