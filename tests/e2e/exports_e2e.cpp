@@ -66,18 +66,20 @@ std::string answer_save_dialog(const fs::path& path) {
   return shown;
 }
 
-QWebEnginePage* ready_page(Host& host, int slots) {
+QWebEnginePage* ready_page(Host& host, int module_count) {
   shell::WebWindow* main = main_window(host);
   E2E_CHECK(main != nullptr);
   QWebEnginePage* page = main->page();
-  E2E_CHECK(wait_js(page, QStringLiteral("window.dm && window.qjBase && window.VXT_PDF && "
-                                         "document.getElementById('ioPdf') != null"),
+  E2E_CHECK(wait_js(page,
+                    QStringLiteral("window.dm && window.qjBase && window.VXT_PDF && "
+                                   "document.getElementById('ioPdf') != null"),
                     20000));
-  static const char* const kCodes[] = {"HV1-DI8-24N", "HV1-AI4-VI",   "HV1-DO8-24N", "HV1-AO4-VI",
-                                       "HV1-DC8-7",   "HV1-AI4-TC",   "HV1-DI16-24N", "HV1-AC4-2"};
+  static const char* const kCodes[] = {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N",  "HV1-AO4-VI",
+                                       "HV1-DC8-7",   "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"};
   QString script;
-  for (int slot = 1; slot <= slots; ++slot) {
-    script += QStringLiteral("qjBase.setModule(%1, %2);").arg(slot).arg(js_string(kCodes[slot - 1]));
+  for (int slot = 1; slot <= module_count; ++slot) {
+    script +=
+        QStringLiteral("qjBase.setModule(%1, %2);").arg(slot).arg(js_string(kCodes[slot - 1]));
   }
   eval(page, script + QStringLiteral("qjBase.displayModules(); true"));
   return page;
@@ -147,8 +149,10 @@ const RegisterScenario pdf_timing_scenario("pdf-timing", [] {
         page,
         QStringLiteral(
             "(async () => {"
-            "  const { createExports } = await import('./js/exports/exportCommands.mjs');"
-            "  const drawings = await import('./js/drawings/drawings.mjs');"
+            "  const { createExports } = await import(new URL('js/exports/exportCommands.mjs', "
+            "document.baseURI).href);"
+            "  const drawings = await import(new URL('js/drawings/drawings.mjs', "
+            "document.baseURI).href);"
             "  const exports = createExports({ handler: () => qjBase, network: () => ipHandler,"
             "    saveAs: async () => null, pdfWriter: () => VXT_PDF, drawings,"
             "    showMessage: (text) => { throw new Error(text); } });"
