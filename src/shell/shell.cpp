@@ -8,12 +8,35 @@
 #include <QWebChannel>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include "src/shell/page_scheme.hpp"
 
 namespace qj::shell {
 
 extern const char* const kPageBridgeSource;
+
+namespace {
+
+// WebRTC would let a page send datagrams to any address of the machine or the network.
+constexpr const char* kNoPeerConnectionsSource = R"js((() => {
+  for (const name of Object.getOwnPropertyNames(window)) {
+    if (/^(webkit)?RTC/.test(name)) delete window[name];
+  }
+})();)js";
+
+}  // namespace
+
+void prepare_web_engine() {
+  // Beside removing the interfaces from the pages: no UDP that bypasses a proxy, and there is
+  // none, so WebRTC cannot reach the network even where a page found the interfaces.
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  for (const char* flag : {"--webrtc-ip-handling-policy=disable_non_proxied_udp",
+                           "--force-webrtc-ip-handling-policy"}) {
+    if (!flags.contains(flag)) flags += QByteArray(flags.isEmpty() ? "" : " ") + flag;
+  }
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
 
 QString page_bridge_script() {
   QFile channel_client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -37,6 +60,21 @@ Shell::Shell(const AppConfig& config, const AssetTable& assets, const Capability
   profile_->installUrlSchemeHandler(
       QByteArray(kPageScheme.data(), static_cast<qsizetype>(kPageScheme.size())),
       new PageSchemeHandler(assets_, content_security_policy(config_), this));
+  profile_->setUrlRequestInterceptor(new PageRequestFilter(assets_, this));
+  QWebEngineSettings* settings = profile_->settings();
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+  {
+    // In every frame, before anything of the page runs: the pages make no peer connections.
+    QWebEngineScript no_peers;
+    no_peers.setName(QStringLiteral("noPeerConnections"));
+    no_peers.setSourceCode(QString::fromUtf8(kNoPeerConnectionsSource));
+    no_peers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    no_peers.setWorldId(QWebEngineScript::MainWorld);
+    no_peers.setRunsOnSubFrames(true);
+    profile_->scripts()->insert(no_peers);
+  }
   if (config_.expose_host_bridge) {
     QWebEngineScript script;
     script.setName(QStringLiteral("hostBridge"));
@@ -92,7 +130,9 @@ void Shell::create_windows() {
       bridges_.erase(label);
       if (hooks_.window_event) hooks_.window_event(label, WindowEvent::Destroyed);
     });
-    window->page()->setUrl(QUrl(QString::fromStdString(page_address(spec.url))));
+    // A hidden window's page loads when the window is first shown, so that start-up serves only
+    // the visible page.
+    window->open_page(QUrl(QString::fromStdString(page_address(spec.url))), !spec.visible);
     if (spec.visible) window->show();
     emit window_created(window);
   }

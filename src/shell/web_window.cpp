@@ -3,6 +3,10 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTimer>
+
+#include <QShowEvent>
+#include <chrono>
 
 #include "config/app_config.hpp"
 
@@ -15,12 +19,19 @@ bool is_page_origin(const QUrl& url) {
 
 namespace {
 
+constexpr std::chrono::milliseconds kLongestWait{2000};
+
 // Receives the first navigation of a page opened by window.open or a target link, hands web
 // addresses to the system and never shows anything itself.
 class PopupCatcher : public QWebEnginePage {
  public:
   PopupCatcher(QWebEngineProfile* profile, ShellPage::UrlOpener opener, QObject* parent)
-      : QWebEnginePage(profile, parent), opener_(std::move(opener)) {}
+      : QWebEnginePage(profile, parent), opener_(std::move(opener)) {
+    // A request without an address (window.open('')) never navigates: the catcher goes once its
+    // empty page has loaded, or after a moment at the latest.
+    connect(this, &QWebEnginePage::loadFinished, this, &QObject::deleteLater);
+    QTimer::singleShot(kLongestWait, this, &QObject::deleteLater);
+  }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
@@ -68,6 +79,22 @@ void WebWindow::set_title_text(const QString& title) {
 void WebWindow::set_content_size(int width, int height) {
   const int bar = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
   resize(width, height + bar);
+}
+
+void WebWindow::open_page(const QUrl& url, bool until_shown) {
+  if (until_shown && !isVisible()) {
+    pending_url_ = url;
+    return;
+  }
+  page_->setUrl(url);
+}
+
+void WebWindow::showEvent(QShowEvent* event) {
+  if (!pending_url_.isEmpty()) {
+    page_->setUrl(pending_url_);
+    pending_url_.clear();
+  }
+  QMainWindow::showEvent(event);
 }
 
 void WebWindow::closeEvent(QCloseEvent* event) {

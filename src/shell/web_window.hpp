@@ -38,17 +38,22 @@ class WebWindow : public QMainWindow {
   void set_title_text(const QString& title);
   // Sizes the window so that its content area (the web view) is width x height.
   void set_content_size(int width, int height);
+  // Loads the page at `url` now, or when `until_shown`, the first time the window is shown; once
+  // loaded, the page stays as it is across hiding and showing.
+  void open_page(const QUrl& url, bool until_shown);
 
  signals:
   void close_requested(qj::shell::WebWindow* window);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QString label_;
   QWebEngineView* view_;
   ShellPage* page_;
+  QUrl pending_url_;  // loaded at the first show
 };
 
 // True when the address lies on the pages' own origin.

@@ -131,7 +131,9 @@ const RegisterScenario docs_scenario("docs-windows", [] {
     E2E_CHECK(!docs->isVisible());
     say("OPEN1 " + invoke(page, QStringLiteral("'open_quick_start'")).toStdString());
     E2E_CHECK(wait_for([docs] { return docs->isVisible(); }));
-    E2E_CHECK(wait_js(docs->page(), QStringLiteral("document.readyState === 'complete'")));
+    // The page loads at the first show: wait for it, not for the blank document before it.
+    E2E_CHECK(wait_js(docs->page(), QStringLiteral("location.pathname === '/docs/quick-start.html' "
+                                                   "&& document.readyState === 'complete'")));
     eval(docs->page(), QStringLiteral("window.kept = 'still here'; window.scrollTo(0, 400); true"));
     say("DOCS-DIALOG " +
         eval_async(docs->page(), QStringLiteral("hostBridge.dialog.open({})")).toStdString());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "src/shell/page_bridge.hpp"
 #include "tests/e2e/driver.hpp"
@@ -236,11 +237,16 @@ const RegisterScenario startup_timing_scenario("startup-timing", [] {
     shell::WebWindow* main = main_window(host);
     QWebEnginePage* page = main->page();
     auto* timer = new QTimer(page);
+    // Set once the host has answered one of the page's calls.
+    auto answered = std::make_shared<bool>(false);
     // The page is asked each time the host answers one of its calls, and now and then besides,
-    // so that the measurement itself hardly loads the page.
-    const auto check = [page, timer] {
+    // so that the measurement itself hardly loads the page. Ready: the bring-up has run (it
+    // removes the loading overlay last) and the bridge has answered.
+    const auto check = [page, timer, answered] {
+      if (!*answered) return;
       page->runJavaScript(
-          QStringLiteral("document.getElementById('bridge-status')?.dataset.state === 'ready'"),
+          QStringLiteral("globalThis.qjBase != null && "
+                         "document.getElementById('loading-background')?.style.display === 'none'"),
           [timer](const QVariant& ready) {
             if (!ready.toBool() || !timer->isActive()) return;
             timer->stop();
@@ -257,8 +263,10 @@ const RegisterScenario startup_timing_scenario("startup-timing", [] {
     QObject::connect(timer, &QTimer::timeout, page, check);
     auto* bridge = main->findChild<shell::PageBridge*>();
     E2E_CHECK(bridge != nullptr);
-    QObject::connect(bridge, &shell::PageBridge::settled, page,
-                     [check] { QTimer::singleShot(1, check); });
+    QObject::connect(bridge, &shell::PageBridge::settled, page, [check, answered] {
+      *answered = true;
+      QTimer::singleShot(1, check);
+    });
     timer->start();
   };
   return scenario;
