@@ -3,9 +3,9 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QTimer>
 
-#include <QShowEvent>
 #include <chrono>
 
 #include "config/app_config.hpp"
