@@ -50,7 +50,8 @@ std::optional<std::string> AssetTable::get(std::string_view path) const {
   return brotli_decompress(file->data, file->size, file->unpacked_size);
 }
 
-std::optional<ServedFile> AssetTable::serve(std::string_view request_path) const {
+std::optional<std::pair<std::string, const EmbeddedFile*>> AssetTable::resolve(
+    std::string_view request_path) const {
   std::string_view trimmed = request_path;
   if (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
   std::string path = percent_decode(trimmed);
@@ -62,16 +63,26 @@ std::optional<ServedFile> AssetTable::serve(std::string_view request_path) const
   const std::array<std::string, 4> candidates = {"/" + path, "/" + path + ".html",
                                                  "/" + path + "/index.html", "/index.html"};
   for (const auto& key : candidates) {
-    const EmbeddedFile* file = find(key);
-    if (file == nullptr) continue;
-    auto body = brotli_decompress(file->data, file->size, file->unpacked_size);
-    if (!body) return std::nullopt;
-    return ServedFile{.key = key,
-                      .content_type = content_type_for(key),
-                      .body = std::move(*body),
-                      .is_html = ends_with(key, ".html")};
+    if (const EmbeddedFile* file = find(key)) return std::pair{key, file};
   }
   return std::nullopt;
+}
+
+std::optional<ServedFile> AssetTable::serve(std::string_view request_path) const {
+  const auto found = resolve(request_path);
+  if (!found) return std::nullopt;
+  const auto& [key, file] = *found;
+  auto body = brotli_decompress(file->data, file->size, file->unpacked_size);
+  if (!body) return std::nullopt;
+  return ServedFile{.key = key,
+                    .content_type = content_type_for(key),
+                    .body = std::move(*body),
+                    .is_html = ends_with(key, ".html")};
+}
+
+bool AssetTable::serves_page(std::string_view request_path) const {
+  const auto found = resolve(request_path);
+  return found && ends_with(found->first, ".html");
 }
 
 std::string content_type_for(std::string_view key) {

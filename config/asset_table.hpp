@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qj {
 
@@ -35,10 +36,15 @@ class AssetTable {
   [[nodiscard]] std::optional<std::string> get(std::string_view path) const;
   // Serves a request path of the pages' origin with the fall-back order of the page server.
   [[nodiscard]] std::optional<ServedFile> serve(std::string_view request_path) const;
+  // Whether serve() answers the request path with an HTML page (nothing is decompressed).
+  [[nodiscard]] bool serves_page(std::string_view request_path) const;
   [[nodiscard]] std::span<const EmbeddedFile> files() const { return files_; }
 
  private:
   [[nodiscard]] const EmbeddedFile* find(std::string_view key) const;
+  // The entry serve() answers with, and its key.
+  [[nodiscard]] std::optional<std::pair<std::string, const EmbeddedFile*>> resolve(
+      std::string_view request_path) const;
   std::span<const EmbeddedFile> files_;
 };
 

@@ -173,6 +173,7 @@ int run(int argc, char** argv, const RunOptions& options) {
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   }
   shell::register_page_scheme();
+  shell::prepare_web_engine();
 
   std::optional<AppContext> context;
   std::string context_failure;

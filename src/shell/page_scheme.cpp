@@ -2,6 +2,7 @@
 #include "src/shell/page_scheme.hpp"
 
 #include <QBuffer>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -12,9 +13,39 @@ namespace qj::shell {
 void register_page_scheme() {
   QWebEngineUrlScheme scheme(QByteArray(kPageScheme.data(), kPageScheme.size()));
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                  QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
+  // Neither local nor allowed to reach local files: a page of this scheme reads nothing from
+  // the disk, whatever document it finds itself in.
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+PageRequestFilter::PageRequestFilter(const AssetTable& assets, QObject* parent)
+    : QWebEngineUrlRequestInterceptor(parent), assets_(assets) {}
+
+void PageRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
+  const QUrl url = info.requestUrl();
+  if (url.isLocalFile()) {
+    info.block(true);
+    return;
+  }
+  switch (info.resourceType()) {
+    case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeObject:
+    case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
+      break;
+    default:
+      return;
+  }
+  // A document made of a style sheet, a script or a data file would be of the pages' origin but
+  // without their policy: frames and windows show the pages alone.
+  if (url.scheme() != QLatin1String(kPageScheme.data(), kPageScheme.size())) return;
+  const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+  if (!assets_.serves_page(
+          std::string_view(path.constData(), static_cast<std::size_t>(path.size())))) {
+    info.block(true);
+  }
 }
 
 PageSchemeHandler::PageSchemeHandler(const AssetTable& assets, std::string policy, QObject* parent)

@@ -64,7 +64,6 @@ Shell::Shell(const AppConfig& config, const AssetTable& assets, const Capability
   QWebEngineSettings* settings = profile_->settings();
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
   {
     // In every frame, before anything of the page runs: the pages make no peer connections.
     QWebEngineScript no_peers;

@@ -77,6 +77,10 @@ class Shell : public QObject {
   std::map<QString, QString> startup_events_;  // name -> payload, until delivered
 };
 
+// Sets the web engine's process flags (WebRTC kept off the network); call before the
+// application object exists.
+void prepare_web_engine();
+
 // The script that defines hostBridge in every page (the web channel client plus our bridge).
 QString page_bridge_script();
 
