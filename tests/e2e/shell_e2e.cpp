@@ -256,7 +256,10 @@ const RegisterScenario startup_timing_scenario("startup-timing", [] {
                                  .count();
             const long long t0 = start != nullptr ? std::atoll(start) : now;
             say("READY_MS " + std::to_string(static_cast<double>(now - t0) / 1e6));
-            QCoreApplication::exit(0);
+            // QJ_BENCH_HOLD_MS keeps the fresh page up a while, for the memory figure.
+            const char* hold = std::getenv("QJ_BENCH_HOLD_MS");
+            QTimer::singleShot(hold != nullptr ? std::atoi(hold) : 0,
+                               [] { QCoreApplication::exit(0); });
           });
     };
     timer->setInterval(20);

@@ -1,6 +1,8 @@
 // Benchmark baseline: a bare Qt WebEngine window that loads an empty page, then reports how long
-// that took since the time in QJ_BENCH_T0 (nanoseconds since the epoch, set by the caller).
+// that took since the time in QJ_BENCH_T0 (nanoseconds since the epoch, set by the caller), and
+// stays up for QJ_BENCH_HOLD_MS more milliseconds (0 when unset).
 #include <QApplication>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <chrono>
@@ -18,7 +20,8 @@ int main(int argc, char** argv) {
                          .count();
     const long long t0 = start != nullptr ? std::atoll(start) : now;
     std::cout << "READY_MS " << static_cast<double>(now - t0) / 1e6 << "\n" << std::flush;
-    QCoreApplication::exit(0);
+    const char* hold = std::getenv("QJ_BENCH_HOLD_MS");
+    QTimer::singleShot(hold != nullptr ? std::atoi(hold) : 0, [] { QCoreApplication::exit(0); });
   });
   view.setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"));
   view.show();
