@@ -2,9 +2,11 @@
 // windows, the access check from a documentation window and the start-up delivery.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include <filesystem>
 #include <fstream>
@@ -82,12 +84,13 @@ const RegisterScenario recents_scenario("recents", [] {
     const fs::path here = fs::current_path();
     const QString first = js_string(QString::fromStdString((here / "first.qjcfg").string()));
     const QString second = js_string(QString::fromStdString((here / "second.qjcfg").string()));
+    const auto events = record_events(host, QStringLiteral("main"));
     say("PUSH1 " +
         invoke(page, QStringLiteral("'push_recent', {path: %1}").arg(first)).toStdString());
     say("PUSH2 " +
         invoke(page, QStringLiteral("'push_recent', {path: %1}").arg(second)).toStdString());
-    E2E_CHECK(wait_js(page, QStringLiteral("document.getElementById('event-log').textContent"
-                                           ".includes('second.qjcfg\",')")));
+    E2E_CHECK(has_event(events, "recents-loaded [\"" + (here / "second.qjcfg").string() + "\",\"" +
+                                    (here / "first.qjcfg").string() + "\"]"));
     say("MENU " +
         invoke(page, QStringLiteral("'update_recents_menu', {paths: [%1, %2]}").arg(second, first))
             .toStdString());
@@ -98,8 +101,7 @@ const RegisterScenario recents_scenario("recents", [] {
     }
     say("SLOTS " + slots_text);
     find_action(main->menuBar(), "file/recent/1")->trigger();
-    E2E_CHECK(wait_js(page, QStringLiteral("document.getElementById('event-log').textContent"
-                                           ".includes('menu: \"file/recent/1\"')")));
+    E2E_CHECK(has_event(events, R"(menu "file/recent/1")"));
     QCoreApplication::exit(0);
   };
   return scenario;
@@ -129,6 +131,9 @@ const RegisterScenario docs_scenario("docs-windows", [] {
     QWebEnginePage* page = main_window(host)->page();
     shell::WebWindow* docs = host.shell->window(QStringLiteral("quick-start"));
     E2E_CHECK(!docs->isVisible());
+    // The page asks for the release notes at its first start of this version.
+    shell::WebWindow* notes = host.shell->window(QStringLiteral("release-notes"));
+    E2E_CHECK(wait_for([notes] { return notes->isVisible(); }));
     say("OPEN1 " + invoke(page, QStringLiteral("'open_quick_start'")).toStdString());
     E2E_CHECK(wait_for([docs] { return docs->isVisible(); }));
     // The page loads at the first show: wait for it, not for the blank document before it.
@@ -167,9 +172,11 @@ TEST(Commands, DocumentationWindowsShowHideAndKeepTheirPage) {
   EXPECT_EQ(line_after(outcome.out, "KEPT "), "still here true");
   EXPECT_EQ(line_after(outcome.out, "DOCS-DIALOG "),
             R"({"ok":false,"value":"Command dialog.open not allowed by ACL"})");
-  EXPECT_EQ(line_after(outcome.out, "DOCS-INVOKE "), R"({"ok":true,"value":[]})");
+  EXPECT_EQ(line_after(outcome.out, "DOCS-INVOKE "),
+            R"({"ok":false,"value":"Command load_recents not allowed by ACL"})");
   EXPECT_EQ(outcome.out.find("OPEN "), std::string::npos) << outcome.out;
-  EXPECT_EQ(line_after(outcome.out, "FIRST1 "), R"({"ok":true,"value":true})");
+  // The page's own call at start-up was the first run; later calls answer false.
+  EXPECT_EQ(line_after(outcome.out, "FIRST1 "), R"({"ok":true,"value":false})");
   EXPECT_EQ(line_after(outcome.out, "FIRST2 "), R"({"ok":true,"value":false})");
   EXPECT_EQ(read_text(home / "data" / kAppFolder / "release-notes-seen.json"), "[\n  \"1.0.4\"\n]");
 }
@@ -178,13 +185,22 @@ const RegisterScenario startup_scenario("startup-delivery", [] {
   Scenario scenario;
   scenario.body = [](Host& host) {
     wait_main_ready(host);
-    QWebEnginePage* page = main_window(host)->page();
-    E2E_CHECK(wait_js(page, QStringLiteral("document.getElementById('event-log').textContent"
-                                           ".includes('autosave-found')")));
-    say("LOG " + eval(page, QStringLiteral("[...document.querySelectorAll('#event-log li')]"
-                                           ".map((li) => li.textContent).join(' | ')"))
-                     .toString()
-                     .toStdString());
+    shell::WebWindow* main = main_window(host);
+    // The start-up recent list reaches the page's handler, which fills the Recent slots.
+    QAction* slot0 = find_action(main->menuBar(), "file/recent/0");
+    E2E_CHECK(wait_for([slot0] { return slot0->isEnabled(); }));
+    say("SLOT0 " + slot0->text().toStdString());
+    say("SLOT1 " + find_action(main->menuBar(), "file/recent/1")->text().toStdString());
+    // The start-up snapshot reaches it too: the restore prompt names its time.
+    QMessageBox* prompt = nullptr;
+    E2E_CHECK(wait_for([&prompt] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible()) prompt = box;
+      }
+      return prompt != nullptr;
+    }));
+    say("PROMPT " + prompt->text().toStdString());
     QCoreApplication::exit(0);
   };
   return scenario;
@@ -200,13 +216,10 @@ TEST(Commands, StartUpRecentsAndSnapshotReachThePageAfterItsHandlers) {
   write_text(folder / "autosave.meta.json", R"({"kind": "qjcfg", "timestamp": 1765790000123})");
   const Outcome outcome = run_scenario("startup-delivery", home);
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
-  const std::string log = line_after(outcome.out, "LOG ");
-  EXPECT_NE(log.find("recents-loaded: [\"" + (home / "kept.qjcfg").string() + "\"]"),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find(R"(autosave-found: {"bytes":[1,2],"kind":"qjcfg","timestamp":1765790000123})"),
-            std::string::npos)
-      << log;
+  EXPECT_EQ(line_after(outcome.out, "SLOT0 "), "kept.qjcfg");
+  EXPECT_EQ(line_after(outcome.out, "SLOT1 "), "(empty)");
+  EXPECT_EQ(line_after(outcome.out, "PROMPT "),
+            "Restore unsaved work from 2025-12-15T09:13:20.123Z?");
 }
 
 }  // namespace

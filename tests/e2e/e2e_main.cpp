@@ -10,6 +10,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,10 +67,11 @@ shell::WebWindow* main_window(Host& host) { return host.shell->window(QStringLit
 void wait_main_ready(Host& host) {
   shell::WebWindow* main = main_window(host);
   E2E_CHECK(main != nullptr);
-  E2E_CHECK(wait_js(main->page(),
-                    QStringLiteral("globalThis.qjBase != null && "
-                                   "document.getElementById('loading-background')?.style.display === "
-                                   "'none'")));
+  E2E_CHECK(
+      wait_js(main->page(),
+              QStringLiteral("globalThis.qjBase != null && "
+                             "document.getElementById('loading-background')?.style.display === "
+                             "'none'")));
 }
 
 void report_events(Host& host, const QString& label) {
@@ -82,6 +84,24 @@ void report_events(Host& host, const QString& label) {
                      say("EVENT " + label.toStdString() + " " + name.toStdString() + " " +
                          payload.toStdString());
                    });
+}
+
+std::shared_ptr<std::vector<std::string>> record_events(Host& host, const QString& label) {
+  auto events = std::make_shared<std::vector<std::string>>();
+  shell::WebWindow* window = host.shell->window(label);
+  E2E_CHECK(window != nullptr);
+  auto* bridge = window->findChild<shell::PageBridge*>();
+  E2E_CHECK(bridge != nullptr);
+  QObject::connect(bridge, &shell::PageBridge::event, bridge,
+                   [events](const QString& name, const QString& payload) {
+                     events->push_back(name.toStdString() + " " + payload.toStdString());
+                   });
+  return events;
+}
+
+bool has_event(const std::shared_ptr<std::vector<std::string>>& events, const std::string& entry,
+               int timeout_ms) {
+  return wait_for([&] { return std::ranges::find(*events, entry) != events->end(); }, timeout_ms);
 }
 
 QAction* find_action(QMenuBar* bar, const std::string& id) {

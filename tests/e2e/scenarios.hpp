@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QMenuBar>
@@ -45,6 +47,11 @@ shell::WebWindow* main_window(Host& host);
 void wait_main_ready(Host& host);
 // Prints "EVENT <label> <name> <payload>" for every event delivered to the window's page.
 void report_events(Host& host, const QString& label);
+// Keeps "<name> <payload>" of every event delivered to the window's page from now on.
+std::shared_ptr<std::vector<std::string>> record_events(Host& host, const QString& label);
+// Waits until a recorded event equals `entry`.
+bool has_event(const std::shared_ptr<std::vector<std::string>>& events, const std::string& entry,
+               int timeout_ms = 5000);
 QAction* find_action(QMenuBar* bar, const std::string& id);
 
 }  // namespace qj::e2e

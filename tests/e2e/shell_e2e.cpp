@@ -8,8 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -19,6 +22,8 @@
 
 namespace qj::e2e {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ExpectedItem {
   const char* text;  // nullptr for a separator
@@ -86,20 +91,12 @@ void check_menu_bar(QMenuBar* bar) {
   }
 }
 
-bool log_has(shell::WebWindow* main, const QString& entry) {
-  return wait_js(main->page(),
-                 QStringLiteral("[...document.querySelectorAll('#event-log li')].some((li) => "
-                                "li.textContent === %1)")
-                     .arg(js_string(entry)),
-                 5000);
-}
-
 const RegisterScenario menu_scenario("menu", [] {
   Scenario scenario;
   scenario.body = [](Host& host) {
     wait_main_ready(host);
     shell::WebWindow* main = main_window(host);
-    report_events(host, QStringLiteral("main"));
+    const auto events = record_events(host, QStringLiteral("main"));
     QMenuBar* bar = main->menuBar();
     check_menu_bar(bar);
     say("menu-bar-ok");
@@ -109,19 +106,19 @@ const RegisterScenario menu_scenario("menu", [] {
     E2E_CHECK(wait_for([main] { return QApplication::activeWindow() == main; }, 5000));
     QTest::keyClick(main->view()->focusProxy() ? main->view()->focusProxy() : main->view(),
                     Qt::Key_F8);
-    E2E_CHECK(log_has(main, QStringLiteral("menu: \"file/validate\"")));
+    E2E_CHECK(has_event(events, R"(menu "file/validate")"));
     QTest::keyClick(main->view()->focusProxy() ? main->view()->focusProxy() : main->view(),
                     Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    E2E_CHECK(log_has(main, QStringLiteral("menu: \"file/save-as\"")));
+    E2E_CHECK(has_event(events, R"(menu "file/save-as")"));
     say("accelerators-ok");
 
     // A disabled Recent slot sends nothing; an enabled item does.
     find_action(bar, "file/recent/0")->trigger();
     find_action(bar, "help/about")->trigger();
-    E2E_CHECK(log_has(main, QStringLiteral("menu: \"help/about\"")));
-    E2E_CHECK(!eval(main->page(), QStringLiteral("document.getElementById('event-log')"
-                                                 ".textContent.includes('file/recent')"))
-                   .toBool());
+    E2E_CHECK(has_event(events, R"(menu "help/about")"));
+    E2E_CHECK(std::ranges::none_of(*events, [](const std::string& entry) {
+      return entry.find("file/recent") != std::string::npos;
+    }));
     say("recent-slot-silent");
 
     say("quitting");
@@ -147,7 +144,10 @@ const RegisterScenario close_scenario("close", [] {
     E2E_CHECK(host.shell->window(QStringLiteral("quick-start")) == docs);
     say("docs-window-hidden");
     shell::WebWindow* main = main_window(host);
-    E2E_CHECK(main->windowTitle() == QLatin1String("Halvern QJ Designer"));
+    // The page names its untitled document in the title once it is up.
+    E2E_CHECK(wait_for([main] {
+      return main->windowTitle() == QStringLiteral("Untitled \u2014 Halvern QJ Designer");
+    }));
     E2E_CHECK(main->view()->width() == 1280 && main->view()->height() == 800);
     say("closing-main");
     main->close();
@@ -286,7 +286,12 @@ TEST(Shell, MenuBarAcceleratorsAndQuit) {
 }
 
 TEST(Shell, ClosingMainReachesThePageAndItsDestroyEndsWithZero) {
-  const Outcome outcome = run_scenario("close", scratch_home("close"));
+  // The release notes were seen already, so the page does not open them at this start.
+  const fs::path home = scratch_home("close");
+  const fs::path folder = home / "data" / "com.halvern.qj-designer";
+  fs::create_directories(folder);
+  std::ofstream(folder / "release-notes-seen.json") << R"(["1.0.4"])";
+  const Outcome outcome = run_scenario("close", home);
   EXPECT_EQ(outcome.code, 0) << outcome.out << outcome.err;
   EXPECT_NE(outcome.out.find("docs-window-hidden"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("EVENT main close-requested null"), std::string::npos) << outcome.out;
