@@ -1,0 +1,610 @@
+// Document management in the real program: the File menu, the native file dialogs and message boxes
+// answered by the driver, the files on disk, the restore offer after a kill, closing and the error
+// log.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/e2e/driver.hpp"
+#include "tests/e2e/scenarios.hpp"
+
+namespace qj::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kSuffix = QStringLiteral(" \u2014 Halvern QJ Designer");
+const QString kDirty = QStringLiteral(" \u2022");
+
+fs::path home_dir() { return fs::current_path(); }
+fs::path data_dir() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  return fs::path(data != nullptr ? data : "") / "com.halvern.qj-designer";
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QString path_text(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+QWebEnginePage* page_of(Host& host) { return main_window(host)->page(); }
+
+// The page is up once the bring-up has handed the model to the document manager.
+void wait_documents_ready(Host& host) {
+  E2E_CHECK(main_window(host) != nullptr);
+  E2E_CHECK(wait_js(
+      page_of(host),
+      QStringLiteral(
+          "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm._defaultParsedDoc"),
+      60000));
+}
+
+QString title(Host& host) { return main_window(host)->windowTitle(); }
+
+void wait_title(Host& host, const QString& wanted) {
+  if (!wait_for([&] { return title(host) == wanted; }, 10000)) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (!widget->isVisible()) continue;
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      say("VISIBLE " + std::string(widget->metaObject()->className()) + " " +
+          (box != nullptr ? box->text() : widget->windowTitle()).toStdString());
+    }
+    fail("title is \"" + title(host).toStdString() + "\", not \"" + wanted.toStdString() + "\"",
+         __LINE__);
+  }
+}
+
+// A scripted edit as the page's views make it: the model changes, then the change mark.
+void place(Host& host, const QStringList& codes, int first_slot = 1) {
+  QString script;
+  for (int i = 0; i < codes.size(); ++i) {
+    script +=
+        QStringLiteral("qjBase.setModule(%1, %2);").arg(first_slot + i).arg(js_string(codes[i]));
+  }
+  script += QStringLiteral("qjBase.displayModules(); dm.markDirty(); true");
+  eval(page_of(host), script);
+}
+
+std::string lineup(Host& host) {
+  return eval(page_of(host), QStringLiteral("JSON.stringify([1,2,3,4,5,6,7,8].map((s) => "
+                                            "qjBase.getModuleName(s)))"))
+      .toString()
+      .toStdString();
+}
+
+void trigger(Host& host, const std::string& id) {
+  QAction* action = find_action(host.menu_bar, id);
+  E2E_CHECK(action != nullptr);
+  action->trigger();
+}
+
+template <typename Dialog>
+Dialog* wait_visible(int timeout_ms = 10000) {
+  Dialog* found = nullptr;
+  wait_for(
+      [&found] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          auto* dialog = qobject_cast<Dialog*>(widget);
+          if (dialog != nullptr && dialog->isVisible()) {
+            found = dialog;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
+  return found;
+}
+
+void wait_gone(QWidget* widget) {
+  QPointer<QWidget> guard(widget);
+  E2E_CHECK(wait_for([&guard] { return guard.isNull() || !guard->isVisible(); }));
+}
+
+// Answers the next file dialog with a path; an empty path cancels it.
+// With `unchecked` the dialog closes as accepted without its own checks of the folder (which would
+// refuse a folder the user may not write to before the program is asked).
+std::string answer_file_dialog(const QString& path, bool unchecked = false) {
+  auto* dialog = wait_visible<QFileDialog>();
+  E2E_CHECK(dialog != nullptr);
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  E2E_CHECK(name != nullptr);
+  const std::string shown =
+      dialog->nameFilters().join(';').toStdString() + "|" + name->text().toStdString();
+  if (path.isEmpty()) {
+    dialog->reject();
+  } else {
+    name->setText(path);
+    if (unchecked) {
+      dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+    } else {
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+  }
+  wait_gone(dialog);
+  return shown;
+}
+
+QMessageBox* wait_box() {
+  auto* box = wait_visible<QMessageBox>();
+  E2E_CHECK(box != nullptr);
+  return box;
+}
+
+// The button texts in the order the box lays them out, left to right.
+std::string buttons_of(QMessageBox* box) {
+  QList<QAbstractButton*> buttons = box->buttons();
+  std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+    return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
+  });
+  std::string names;
+  for (QAbstractButton* button : buttons) {
+    names += (names.empty() ? "" : ",") + button->text().toStdString();
+  }
+  return names;
+}
+
+// Clicks the button with the text and returns the box's text.
+std::string answer_box(const QString& button_text) {
+  QMessageBox* box = wait_box();
+  const std::string text = box->text().toStdString();
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == button_text) {
+      button->click();
+      wait_gone(box);
+      return text;
+    }
+  }
+  fail("no button " + button_text.toStdString() + " in \"" + text + "\"", __LINE__);
+}
+
+void save_as(Host& host, const fs::path& path) {
+  trigger(host, "file/save-as");
+  answer_file_dialog(path_text(path));
+}
+
+// One line with the state a refused operation must keep.
+std::string state_line(Host& host) {
+  return title(host).toStdString() + "|" + lineup(host) + "|" +
+         eval(page_of(host), QStringLiteral("String(dm.isDirty) + ' ' + dm.filePath"))
+             .toString()
+             .toStdString();
+}
+
+const RegisterScenario first_save("documents-first-save", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    wait_title(host, "Untitled" + kSuffix);
+    say("TITLE-START " + title(host).toStdString());
+    place(host, {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI"});
+    wait_title(host, "Untitled" + kDirty + kSuffix);
+    say("TITLE-DIRTY " + title(host).toStdString());
+    trigger(host, "file/save");
+    say("DIALOG " + answer_file_dialog(path_text(home_dir() / "plant.qjcfg")));
+    wait_title(host, "plant.qjcfg" + kSuffix);
+    say("TITLE-SAVED " + title(host).toStdString());
+    // The bytes on disk are the document of the lineup on screen.
+    say("SAME-BYTES " +
+        eval_async(
+            page_of(host),
+            QStringLiteral(
+                "(async () => { const bytes = await hostBridge.invoke('read_qjcfg', {path: %1});"
+                "const {serialize} = await import(new URL('js/Desktop/qjcfgSerializer.mjs', "
+                "location.href).href);"
+                "const {extractSettingsFromHardware} = await "
+                "import(new URL('js/Desktop/qjcfgExtract.mjs', location.href).href);"
+                "const mine = serialize(extractSettingsFromHardware(qjBase, dm.parsedDoc));"
+                "return bytes.length === mine.length && bytes.every((b, i) => b === mine[i]); })()")
+                .arg(js_string(path_text(home_dir() / "plant.qjcfg"))))
+            .toStdString());
+    // Read back through New and Open: the same lineup.
+    const std::string before = lineup(host);
+    trigger(host, "file/new");
+    wait_title(host, "Untitled" + kSuffix);
+    say("AFTER-NEW " + lineup(host));
+    trigger(host, "file/open");
+    answer_file_dialog(path_text(home_dir() / "plant.qjcfg"));
+    wait_title(host, "plant.qjcfg" + kSuffix);
+    say("READ-BACK " + std::to_string(lineup(host) == before) + " " + lineup(host));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Documents, FirstSaveOfAnUntitledLineupAndReadBack) {
+  const fs::path home = scratch_home("documents-first-save");
+  const Outcome outcome = run_scenario("documents-first-save", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(line_after(outcome.out, "TITLE-START "), "Untitled — Halvern QJ Designer");
+  EXPECT_EQ(line_after(outcome.out, "TITLE-DIRTY "), "Untitled • — Halvern QJ Designer");
+  EXPECT_EQ(line_after(outcome.out, "DIALOG "), "QJ Configuration (*.qjcfg)|untitled.qjcfg");
+  EXPECT_EQ(line_after(outcome.out, "TITLE-SAVED "), "plant.qjcfg — Halvern QJ Designer");
+  EXPECT_EQ(line_after(outcome.out, "SAME-BYTES "), R"({"ok":true,"value":true})");
+  EXPECT_EQ(line_after(outcome.out, "AFTER-NEW "), "[null,null,null,null,null,null,null,null]");
+  EXPECT_EQ(line_after(outcome.out, "READ-BACK "),
+            R"(1 ["HV1-DI8-24N","HV1-AI4-VI","HV1-DO8-24N","HV1-AO4-VI",null,null,null,null])");
+  const std::string bytes = read_text(home / "plant.qjcfg");
+  EXPECT_GT(bytes.size(), 32U);
+  EXPECT_FALSE(fs::exists(home / "plant.qjcfg.tmp"));
+  // A successful save leaves no autosave behind.
+  EXPECT_FALSE(fs::exists(home / "data" / "com.halvern.qj-designer" / "autosave.bin"));
+}
+
+const RegisterScenario failures("documents-failures", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    const fs::path home = home_dir();
+    place(host, {"HV1-DI8-24N", "HV1-AO4-VI"});
+    save_as(host, home / "gone.qjcfg");
+    wait_title(host, "gone.qjcfg" + kSuffix);
+    save_as(host, home / "good.qjcfg");
+    wait_title(host, "good.qjcfg" + kSuffix);
+    // Broken files beside the good one; gone.qjcfg becomes a folder, which cannot be read as a
+    // file.
+    std::string good = read_text(home / "good.qjcfg");
+    std::string corrupted = good;
+    corrupted[40] = static_cast<char>(corrupted[40] ^ 0x5A);
+    std::ofstream(home / "corrupted.qjcfg", std::ios::binary) << corrupted;
+    std::ofstream(home / "<b>x & y.qjcfg", std::ios::binary) << corrupted;
+    std::ofstream(home / "ten.qjcfg", std::ios::binary) << std::string("0123456789");
+    fs::remove(home / "gone.qjcfg");
+    fs::create_directory(home / "gone.qjcfg");
+
+    place(host, {"HV1-DO8-24N"}, 3);
+    wait_title(host, "good.qjcfg" + kDirty + kSuffix);
+    const std::string before = state_line(host);
+    say("BEFORE " + before);
+    int n = 0;
+    for (const char* name : {"corrupted.qjcfg", "ten.qjcfg", "<b>x & y.qjcfg"}) {
+      if (n < 2) {
+        trigger(host, "file/open");
+        answer_file_dialog(path_text(home / name));
+      } else {
+        // The file dialog's name field takes no markup name; the Recent menu reaches it.
+        eval_async(page_of(host), QStringLiteral("hostBridge.invoke('push_recent', {path: %1})")
+                                      .arg(js_string(path_text(home / name))));
+        // The page has the new list once it has handed it to the Recent menu.
+        E2E_CHECK(wait_for([&host] {
+          return find_action(host.menu_bar, "file/recent/0")
+              ->text()
+              .contains(QStringLiteral("<b>x && y"));
+        }));
+        trigger(host, "file/recent/0");
+      }
+      say("CONFIRM" + std::to_string(n) + " " + answer_box(QStringLiteral("OK")));
+      QMessageBox* box = wait_box();
+      say("PLAIN" + std::to_string(n) + " " + std::to_string(box->textFormat() == Qt::PlainText));
+      say("OPEN" + std::to_string(n) + " " + answer_box(QStringLiteral("OK")));
+      pause(200);
+      say("KEPT" + std::to_string(n) + " " + std::to_string(state_line(host) == before));
+      ++n;
+    }
+    // The Recent slot of the file that is now a folder (after the markup name and good.qjcfg).
+    trigger(host, "file/recent/2");
+    answer_box(QStringLiteral("OK"));
+    say("UNREADABLE " + answer_box(QStringLiteral("OK")));
+    pause(200);
+    say("KEPT-UNREADABLE " + std::to_string(state_line(host) == before));
+    // A save into a folder nobody may write to.
+    trigger(host, "file/save-as");
+    answer_file_dialog(QStringLiteral("/sys/plant.qjcfg"), true);
+    say("READ-ONLY " + answer_box(QStringLiteral("OK")));
+    pause(200);
+    say("KEPT-READ-ONLY " + std::to_string(state_line(host) == before));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Documents, FailedOpenAndSaveShowTheirMessageAndChangeNothing) {
+  const fs::path home = scratch_home("documents-failures");
+  const Outcome outcome = run_scenario("documents-failures", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  const std::string h = home.string();
+  EXPECT_EQ(
+      line_after(outcome.out, "BEFORE "),
+      R"(good.qjcfg • — Halvern QJ Designer|["HV1-DI8-24N","HV1-AO4-VI","HV1-DO8-24N",null,null,null,null,null]|true )" +
+          h + "/good.qjcfg");
+  const std::string crc = "Settings file CRC check failed. The file may be corrupted.";
+  EXPECT_EQ(line_after(outcome.out, "OPEN0 "), "Could not parse " + h + "/corrupted.qjcfg: " + crc);
+  EXPECT_EQ(
+      line_after(outcome.out, "OPEN1 "),
+      "Could not parse " + h + "/ten.qjcfg: Settings file is too small to contain a valid header.");
+  EXPECT_EQ(line_after(outcome.out, "OPEN2 "), "Could not parse " + h + "/<b>x & y.qjcfg: " + crc);
+  for (const char* n : {"0", "1", "2"}) {
+    EXPECT_EQ(line_after(outcome.out, std::string("CONFIRM") + n + " "),
+              "Discard unsaved changes?");
+    EXPECT_EQ(line_after(outcome.out, std::string("PLAIN") + n + " "), "1");
+    EXPECT_EQ(line_after(outcome.out, std::string("KEPT") + n + " "), "1");
+  }
+  EXPECT_EQ(
+      line_after(outcome.out, "UNREADABLE ").rfind("Could not open " + h + "/gone.qjcfg: ", 0), 0U)
+      << line_after(outcome.out, "UNREADABLE ");
+  EXPECT_EQ(line_after(outcome.out, "KEPT-UNREADABLE "), "1");
+  EXPECT_EQ(line_after(outcome.out, "READ-ONLY ").rfind("Could not save /sys/plant.qjcfg: ", 0), 0U)
+      << line_after(outcome.out, "READ-ONLY ");
+  EXPECT_EQ(line_after(outcome.out, "KEPT-READ-ONLY "), "1");
+}
+
+const RegisterScenario recents("documents-recent", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    const fs::path home = home_dir();
+    const QStringList codes = {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N"};
+    for (int i = 0; i < 3; ++i) {
+      place(host, {codes[i]}, i + 1);
+      const std::string name = std::string(1, static_cast<char>('a' + i)) + ".qjcfg";
+      save_as(host, home / name);
+      wait_title(host, QString::fromStdString(name) + kSuffix);
+    }
+    pause(300);
+    QAction* recent = find_action(host.menu_bar, "file/recent");
+    E2E_CHECK(recent != nullptr && recent->menu() != nullptr);
+    std::string entries;
+    for (QAction* slot : recent->menu()->actions()) {
+      entries += slot->text().toStdString() + (slot->isEnabled() ? "+" : "-") + ";";
+    }
+    say("SLOTS " + entries);
+    trigger(host, "file/recent/2");
+    wait_title(host, "a.qjcfg" + kSuffix);
+    say("OPENED " + lineup(host));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Documents, RecentMenuAfterSeveralSavesOpensItsFile) {
+  const fs::path home = scratch_home("documents-recent");
+  const Outcome outcome = run_scenario("documents-recent", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  const std::string entries = line_after(outcome.out, "SLOTS ");
+  const auto c = entries.find("c.qjcfg+"), b = entries.find("b.qjcfg+"),
+             a = entries.find("a.qjcfg+");
+  ASSERT_NE(c, std::string::npos) << entries;
+  ASSERT_NE(b, std::string::npos) << entries;
+  ASSERT_NE(a, std::string::npos) << entries;
+  EXPECT_LT(c, b);
+  EXPECT_LT(b, a);
+  EXPECT_NE(entries.find("(empty)-"), std::string::npos) << entries;
+  EXPECT_EQ(line_after(outcome.out, "OPENED "),
+            R"(["HV1-DI8-24N",null,null,null,null,null,null,null])");
+}
+
+// Edits, waits for the autosave, and dies without any clean-up.
+const RegisterScenario edit_and_die("documents-edit-and-die", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    place(host, {"HV1-AI4-VI", "HV1-DC8-7", "HV1-AO4-VI"});
+    E2E_CHECK(wait_for([] { return fs::exists(data_dir() / "autosave.meta.json"); }, 5000));
+    say("AUTOSAVED");
+    std::raise(SIGKILL);
+  };
+  return scenario;
+});
+
+// Dies while the restore offer is still unanswered.
+const RegisterScenario die_at_prompt("documents-die-at-prompt", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    say("PROMPT " + wait_box()->text().toStdString());
+    pause(1500);  // longer than the autosave delay: nothing may clear the store meanwhile
+    std::raise(SIGKILL);
+  };
+  return scenario;
+});
+
+void answer_restore(Host& host, const QString& button) {
+  wait_documents_ready(host);
+  QMessageBox* box = wait_box();
+  say("BUTTONS " + buttons_of(box));
+  say("PROMPT " + answer_box(button));
+}
+
+const RegisterScenario restore_yes("documents-restore", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    answer_restore(host, QStringLiteral("Restore"));
+    wait_title(host, "Untitled" + kDirty + kSuffix);
+    say("LINEUP " + lineup(host));
+    say("KEPT " + std::to_string(fs::exists(data_dir() / "autosave.bin")));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+const RegisterScenario restore_no("documents-discard", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    answer_restore(host, QStringLiteral("Discard"));
+    E2E_CHECK(wait_for([] { return !fs::exists(data_dir() / "autosave.bin"); }, 5000));
+    say("TITLE " + title(host).toStdString());
+    say("LINEUP " + lineup(host));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+const std::string kRestored = R"(["HV1-AI4-VI","HV1-DC8-7","HV1-AO4-VI",null,null,null,null,null])";
+
+TEST(Documents, RestoreAfterAKillAndASecondKillAtThePrompt) {
+  const fs::path home = scratch_home("documents-restore");
+  const Outcome died = run_scenario("documents-edit-and-die", home);
+  ASSERT_NE(died.out.find("AUTOSAVED"), std::string::npos) << died.out << died.err;
+  ASSERT_NE(died.code, 0);
+  // Killed again before answering: the snapshot is still offered next time.
+  const Outcome again = run_scenario("documents-die-at-prompt", home);
+  ASSERT_EQ(line_after(again.out, "PROMPT ").rfind("Restore unsaved work from ", 0), 0U)
+      << again.out << again.err;
+  const Outcome outcome = run_scenario("documents-restore", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(line_after(outcome.out, "BUTTONS "), "Restore,Discard");
+  const std::string prompt = line_after(outcome.out, "PROMPT ");
+  EXPECT_EQ(prompt.rfind("Restore unsaved work from 20", 0), 0U) << prompt;
+  EXPECT_EQ(prompt.substr(prompt.size() - 2), "Z?") << prompt;
+  EXPECT_EQ(line_after(outcome.out, "LINEUP "), kRestored);
+  EXPECT_EQ(line_after(outcome.out, "KEPT "), "1");
+}
+
+TEST(Documents, DiscardAtTheRestorePromptRemovesTheSnapshot) {
+  const fs::path home = scratch_home("documents-discard");
+  const Outcome died = run_scenario("documents-edit-and-die", home);
+  ASSERT_NE(died.out.find("AUTOSAVED"), std::string::npos) << died.out << died.err;
+  const Outcome outcome = run_scenario("documents-discard", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(line_after(outcome.out, "TITLE "), "Untitled — Halvern QJ Designer");
+  EXPECT_EQ(line_after(outcome.out, "LINEUP "), "[null,null,null,null,null,null,null,null]");
+  EXPECT_FALSE(fs::exists(home / "data" / "com.halvern.qj-designer" / "autosave.meta.json"));
+}
+
+const RegisterScenario new_and_close("documents-new-close", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    place(host, {"HV1-DI8-24N"});
+    wait_title(host, "Untitled" + kDirty + kSuffix);
+    trigger(host, "file/new");
+    say("NEW-CANCEL " + answer_box(QStringLiteral("Cancel")));
+    pause(200);
+    say("AFTER-CANCEL " + state_line(host));
+    trigger(host, "file/new");
+    say("NEW-OK " + answer_box(QStringLiteral("OK")));
+    wait_title(host, "Untitled" + kSuffix);
+    say("AFTER-NEW " + lineup(host));
+
+    place(host, {"HV1-AO4-VI"}, 2);
+    wait_title(host, "Untitled" + kDirty + kSuffix);
+    shell::WebWindow* main = main_window(host);
+    main->close();
+    QMessageBox* box = wait_box();
+    say("CLOSE-PROMPT " + box->text().toStdString() + "|" + buttons_of(box));
+    QTest::keyClick(box, Qt::Key_Escape);
+    wait_gone(box);
+    pause(300);
+    say("AFTER-ESCAPE " + std::to_string(main->isVisible()) + " " + state_line(host));
+    main->close();
+    answer_box(QStringLiteral("Cancel"));
+    pause(300);
+    say("AFTER-CANCEL-CLOSE " + std::to_string(main->isVisible()));
+    main->close();
+    say("DISCARDING");
+    // The page destroys the window and the program ends on its own, once this body has returned.
+    QTimer::singleShot(10000, [] {
+      say("STILL-RUNNING");
+      QCoreApplication::exit(4);
+    });
+    answer_box(QStringLiteral("Discard"));
+  };
+  return scenario;
+});
+
+TEST(Documents, NewAndCloseWithUnsavedChanges) {
+  const fs::path home = scratch_home("documents-new-close");
+  const Outcome outcome = run_scenario("documents-new-close", home);
+  EXPECT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(line_after(outcome.out, "NEW-CANCEL "), "Discard unsaved changes?");
+  EXPECT_EQ(
+      line_after(outcome.out, "AFTER-CANCEL "),
+      R"(Untitled • — Halvern QJ Designer|["HV1-DI8-24N",null,null,null,null,null,null,null]|true null)");
+  EXPECT_EQ(line_after(outcome.out, "AFTER-NEW "), "[null,null,null,null,null,null,null,null]");
+  EXPECT_EQ(line_after(outcome.out, "CLOSE-PROMPT "),
+            "You have unsaved changes. Save before closing?|Save,Discard,Cancel");
+  EXPECT_EQ(line_after(outcome.out, "AFTER-ESCAPE ").substr(0, 2), "1 ");
+  EXPECT_EQ(line_after(outcome.out, "AFTER-CANCEL-CLOSE "), "1");
+  EXPECT_NE(outcome.out.find("DISCARDING"), std::string::npos);
+  EXPECT_EQ(outcome.out.find("STILL-RUNNING"), std::string::npos);
+}
+
+const RegisterScenario exit_at_once("documents-exit", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    place(host, {"HV1-DI8-24N"});
+    wait_title(host, "Untitled" + kDirty + kSuffix);
+    QAction* quit = nullptr;
+    for (QAction* top : host.menu_bar->actions()) {
+      if (top->menu() == nullptr) continue;
+      for (QAction* action : top->menu()->actions()) {
+        if (action->menuRole() == QAction::QuitRole) quit = action;
+      }
+    }
+    E2E_CHECK(quit != nullptr);
+    say("EXIT " + quit->text().toStdString());
+    QTimer::singleShot(3000, [] {
+      say("STILL-RUNNING");
+      QCoreApplication::exit(4);
+    });
+    quit->trigger();  // ends the loop once this body returns
+  };
+  return scenario;
+});
+
+TEST(Documents, FileExitEndsAtOnceWithoutAPrompt) {
+  const fs::path home = scratch_home("documents-exit");
+  const Outcome outcome = run_scenario("documents-exit", home);
+  EXPECT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(line_after(outcome.out, "EXIT "), "E&xit");
+  EXPECT_EQ(outcome.out.find("STILL-RUNNING"), std::string::npos);
+}
+
+const RegisterScenario page_error("documents-page-error", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    // Errors of the page's own code: an injected script's own errors reach the page muted.
+    eval(page_of(host),
+         QStringLiteral("setTimeout(dm.markDirty); dm.requestClose.call(null); true"));
+    const fs::path log = data_dir() / "logs" / "qj-desktop.log";
+    E2E_CHECK(wait_for(
+        [&log] {
+          const std::string text = read_text(log);
+          return text.find("[error] TypeError") != std::string::npos &&
+                 text.find("[unhandledrejection] TypeError") != std::string::npos;
+        },
+        5000));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Documents, UncaughtPageErrorsReachTheLog) {
+  const fs::path home = scratch_home("documents-page-error");
+  const Outcome outcome = run_scenario("documents-page-error", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  const std::string log =
+      read_text(home / "data" / "com.halvern.qj-designer" / "logs" / "qj-desktop.log");
+  // Whole stack texts, naming the page module the error came from.
+  EXPECT_NE(log.find("[error] TypeError: this._refreshTitle is not a function\n    at markDirty"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[unhandledrejection] TypeError: Cannot read properties of null"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("documentManager.mjs"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace qj::e2e

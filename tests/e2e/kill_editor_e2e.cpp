@@ -1,0 +1,131 @@
+// The scripted user of the kill test (tools/kill_editor.sh): answers a restore offer, then edits
+// the lineup, waits for each autosave and saves every other round until the script kills the
+// program. Every step is announced on standard output before and after it happens.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "tests/e2e/driver.hpp"
+#include "tests/e2e/scenarios.hpp"
+
+namespace qj::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QStringList kCodes = {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N",  "HV1-AO4-VI",
+                            "HV1-DC8-7",   "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"};
+
+fs::path store_meta() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  return fs::path(data != nullptr ? data : "") / "com.halvern.qj-designer" / "autosave.meta.json";
+}
+
+fs::file_time_type stamp_of(const fs::path& path) {
+  std::error_code error;
+  const auto time = fs::last_write_time(path, error);
+  return error ? fs::file_time_type::min() : time;
+}
+
+template <typename Dialog>
+Dialog* visible(int timeout_ms) {
+  Dialog* found = nullptr;
+  wait_for(
+      [&found] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          auto* dialog = qobject_cast<Dialog*>(widget);
+          if (dialog != nullptr && dialog->isVisible()) {
+            found = dialog;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
+  return found;
+}
+
+std::string lineup(QWebEnginePage* page) {
+  return eval(page, QStringLiteral(
+                        "JSON.stringify([1,2,3,4,5,6,7,8].map((s) => qjBase.getModuleName(s)))"))
+      .toString()
+      .toStdString();
+}
+
+void answer_restore_offer(QWebEnginePage* page) {
+  QMessageBox* box = visible<QMessageBox>(2500);
+  if (box == nullptr || !box->text().startsWith(QStringLiteral("Restore unsaved work from "))) {
+    say("NO-PROMPT");
+    return;
+  }
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == QStringLiteral("Restore")) button->click();
+  }
+  E2E_CHECK(wait_js(page, QStringLiteral("dm.isDirty === true")));
+  say("RESTORED " + lineup(page));
+}
+
+const RegisterScenario kill_editor("kill-editor", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    shell::WebWindow* main = main_window(host);
+    E2E_CHECK(main != nullptr);
+    QWebEnginePage* page = main->page();
+    E2E_CHECK(wait_js(
+        page,
+        QStringLiteral(
+            "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm._defaultParsedDoc"),
+        60000));
+    answer_restore_offer(page);
+    say("READY");
+    const fs::path document = fs::current_path() / "doc.qjcfg";
+    std::mt19937 random(
+        static_cast<unsigned>(getpid()) ^
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int round = 0;; ++round) {
+      const int count = 1 + static_cast<int>(random() % 8);
+      QString script = QStringLiteral("qjBase.cleanAllUserModules();");
+      for (int slot = 1; slot <= count; ++slot) {
+        script += QStringLiteral("qjBase.setModule(%1, %2);")
+                      .arg(slot)
+                      .arg(js_string(kCodes[static_cast<int>(random() % kCodes.size())]));
+      }
+      const auto before = stamp_of(store_meta());
+      eval(page, script + QStringLiteral("qjBase.displayModules(); dm.markDirty(); true"));
+      const std::string edited = lineup(page);
+      say("EDITED " + edited);
+      if (wait_for([&] { return stamp_of(store_meta()) != before; }, 4000))
+        say("AUTOSAVED " + edited);
+      if (round % 2 == 1) continue;
+      say("SAVING " + edited);
+      QAction* save = find_action(host.menu_bar, "file/save");
+      E2E_CHECK(save != nullptr);
+      const bool untitled = eval(page, QStringLiteral("dm.filePath === null")).toBool();
+      save->trigger();
+      if (untitled) {
+        auto* dialog = visible<QFileDialog>(5000);
+        E2E_CHECK(dialog != nullptr);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QString::fromStdString(document.string()));
+        QMetaObject::invokeMethod(dialog, "accept");
+      }
+      E2E_CHECK(wait_js(page, QStringLiteral("dm.isDirty === false")));
+      say("SAVED " + edited);
+    }
+  };
+  return scenario;
+});
+
+}  // namespace
+}  // namespace qj::e2e

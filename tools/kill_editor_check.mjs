@@ -1,0 +1,62 @@
+// Checks of tools/kill_editor.sh after each kill of the scripted editor.
+//   node tools/kill_editor_check.mjs doc HISTORY DOCUMENT   the saved file is the old or the new save
+//   node tools/kill_editor_check.mjs restore HISTORY ROUND  the restore offer holds the last autosave
+// HISTORY is the output of every earlier round in order; ROUND is the output of the round just started.
+import { existsSync, readFileSync } from "node:fs";
+import { parseSettingsFile, formatHexID } from "../dist/QJ_Desktop/js/HalvernSettingsFile.js";
+import { getNameById } from "../dist/QJ_Desktop/js/hw/catalog.mjs";
+
+const [mode, historyPath, target] = process.argv.slice(2);
+const events = (text) =>
+  text.split("\n").map((line) => /^(EDITED|AUTOSAVED|SAVING|SAVED|RESTORED|NO-PROMPT) ?(.*)$/.exec(line)).filter(Boolean).map((m) => ({ kind: m[1], lineup: m[2] }));
+const history = existsSync(historyPath) ? events(readFileSync(historyPath, "utf8")) : [];
+const lastIndex = (kinds, from = 0) => {
+  for (let i = history.length - 1; i >= from; i--) if (kinds.includes(history[i].kind)) return i;
+  return -1;
+};
+
+function fail(text) {
+  console.error(`kill-editor: ${text}`);
+  process.exit(1);
+}
+
+if (mode === "doc") {
+  const saved = lastIndex(["SAVED"]);
+  const allowed = new Set();
+  if (saved >= 0) allowed.add(history[saved].lineup);
+  for (let i = saved + 1; i < history.length; i++) if (history[i].kind === "SAVING") allowed.add(history[i].lineup);
+  if (!existsSync(target)) {
+    if (saved >= 0) fail(`${target} is gone although it was saved`);
+    process.exit(0);
+  }
+  let doc;
+  try {
+    doc = parseSettingsFile(new Uint8Array(readFileSync(target)));
+  } catch (error) {
+    fail(`${target} is not a valid document: ${error.message}`);
+  }
+  const names = doc.sections.io.modules.slice(0, 8).map((m) => (m.id === 0 ? null : getNameById("modules", formatHexID(m.id), "HV1")));
+  const lineup = JSON.stringify(names);
+  if (!allowed.has(lineup)) fail(`${target} holds ${lineup}, neither the last save nor the one under way (${[...allowed].join(" or ")})`);
+  console.log(`doc ${allowed.size > 1 && lineup !== history[saved]?.lineup ? "new" : "old"}`);
+} else if (mode === "restore") {
+  const offered = events(readFileSync(target, "utf8")).find((e) => e.kind === "RESTORED" || e.kind === "NO-PROMPT");
+  if (!offered) fail("the round did not say whether a restore was offered");
+  const saved = lastIndex(["SAVED"]);
+  const stored = lastIndex(["AUTOSAVED", "RESTORED"], saved + 1);
+  const allowed = new Set();
+  let none = stored < 0 || lastIndex(["SAVING"], stored + 1) >= 0;
+  if (stored >= 0) allowed.add(history[stored].lineup);
+  // An autosave can land in the moment before the kill without being announced.
+  for (let i = Math.max(stored, saved) + 1; i < history.length; i++) if (history[i].kind === "EDITED") allowed.add(history[i].lineup);
+  if (history.length === 0) none = true;
+  if (offered.kind === "NO-PROMPT") {
+    if (!none) fail(`no restore was offered although ${history[stored].lineup} was autosaved`);
+    console.log("restore none");
+  } else {
+    if (!allowed.has(offered.lineup)) fail(`restored ${offered.lineup}, expected ${[...allowed].join(" or ") || "no offer"}`);
+    console.log("restore offered");
+  }
+} else {
+  fail(`unknown mode ${mode}`);
+}
