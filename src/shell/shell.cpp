@@ -18,23 +18,51 @@ extern const char* const kPageBridgeSource;
 
 namespace {
 
-// WebRTC would let a page send datagrams to any address of the machine or the network.
+// WebRTC would let a page send datagrams to any address of the machine or the network. The
+// interfaces go from every document, and from a new frame's or window's first empty document
+// before the page gets hold of it (its indexed window[i] access is left to the engine's policy
+// set in prepare_web_engine).
 constexpr const char* kNoPeerConnectionsSource = R"js((() => {
-  for (const name of Object.getOwnPropertyNames(window)) {
-    if (/^(webkit)?RTC/.test(name)) delete window[name];
+  const strip = (target) => {
+    try {
+      for (const name of Object.getOwnPropertyNames(target)) {
+        if (/^(webkit)?RTC/.test(name)) delete target[name];
+      }
+    } catch {
+      // another origin's window: nothing of it is reachable anyway
+    }
+    return target;
+  };
+  strip(window);
+  for (const type of [HTMLIFrameElement, HTMLFrameElement, HTMLObjectElement]) {
+    for (const key of ["contentWindow", "contentDocument"]) {
+      const own = Object.getOwnPropertyDescriptor(type.prototype, key);
+      if (!own || !own.get) continue;
+      Object.defineProperty(type.prototype, key, {
+        ...own,
+        get() {
+          const value = own.get.call(this);
+          if (value) strip(key === "contentWindow" ? value : value.defaultView || {});
+          return value;
+        },
+      });
+    }
   }
+  const open = window.open;
+  window.open = function (...args) {
+    const opened = open.apply(this, args);
+    return opened ? strip(opened) : opened;
+  };
 })();)js";
 
 }  // namespace
 
 void prepare_web_engine() {
-  // Beside removing the interfaces from the pages: no UDP that bypasses a proxy, and there is
-  // none, so WebRTC cannot reach the network even where a page found the interfaces.
+  // Beside removing the interfaces from the pages: WebRTC may send UDP only through a proxy, and
+  // there is none, so it cannot reach the network even where a page found the interfaces.
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  for (const char* flag : {"--webrtc-ip-handling-policy=disable_non_proxied_udp",
-                           "--force-webrtc-ip-handling-policy"}) {
-    if (!flags.contains(flag)) flags += QByteArray(flags.isEmpty() ? "" : " ") + flag;
-  }
+  const QByteArray policy("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+  if (!flags.contains(policy)) flags += (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + policy;
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 

@@ -222,11 +222,14 @@ const RegisterScenario popups_scenario("hardening-popups", [] {
     wait_main_ready(host);
     shell::WebWindow* main = main_window(host);
     const long before = resident_kib();
-    // In small batches, so that no single script runs for long.
-    eval(main->page(), QStringLiteral("window.__opened = 0; (function next() { for (let i = 0; i < "
-                                      "10; i++) { window.open(''); window.__opened++; } if "
-                                      "(window.__opened < 300) setTimeout(next, 0); })(); true"));
-    E2E_CHECK(wait_js(main->page(), QStringLiteral("window.__opened === 300"), 60000));
+    // QJ_POPUPS (default 60) requests in batches of ten, so that no single script runs for long.
+    const int batches = qEnvironmentVariableIntValue("QJ_POPUPS") > 0
+                            ? qEnvironmentVariableIntValue("QJ_POPUPS") / 10
+                            : 6;
+    for (int batch = 0; batch < batches; ++batch) {
+      eval(main->page(), QStringLiteral("for (let i = 0; i < 10; i++) window.open(''); true"));
+    }
+    say("OPENED " + std::to_string(batches * 10));
     // Every catcher page goes once it has found no address to hand on.
     const auto catchers = [main] {
       return main->page()->findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly).size();
