@@ -11,5 +11,5 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/data"
 cd "$scratch"
 HOME="$scratch" XDG_DATA_HOME="$scratch/data" \
-  xvfb-run -a -s "-screen 0 1920x1080x24" "$build/tests/qj_e2e_tests" --scenario=bench-documents 2>/dev/null |
+  xvfb-run -a -s "-screen 0 1920x1080x24" "${QJ_BENCH_BINARY:-$build/tests/qj_e2e_tests}" --scenario=bench-documents 2>/dev/null |
   grep -E '^(BENCH|FAIL)'

@@ -503,3 +503,22 @@ test("the model becomes ready once the bring-up hands it over", async () => {
 });
 
 mock.reset();
+
+test("open redraws the lineup once, after the promotion, and a failed open redraws the old lineup", async () => {
+  const host = stubHost({ read_qjcfg: Array.from(documentBytes(EIGHT)) });
+  const { dm, handler } = makeManager({ host, codes: FOUR });
+  const drawn = [];
+  handler.setView({ ...handler.view, displayModules: (h) => drawn.push(lineupOf(h).filter(Boolean).length) });
+  await dm.openDocument(PATH);
+  assert.deepEqual(drawn, [8]);
+  assert.equal(Object.prototype.hasOwnProperty.call(handler, "displayModules"), false);
+  drawn.length = 0;
+  const real = dm.applySettings;
+  dm.applySettings = (doc) => {
+    real(doc);
+    throw new Error("no");
+  };
+  handler.setModule(1, null);
+  await assert.rejects(dm.openDocument(PATH));
+  assert.deepEqual(drawn, [8]);
+});

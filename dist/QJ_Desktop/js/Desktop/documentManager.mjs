@@ -2,7 +2,7 @@
 import { parseBytes, serializeDocument } from "./qjcfgIO.mjs";
 import { extractSettingsFromHardware } from "./qjcfgExtract.mjs";
 import { encodeSnapshot } from "./snapshotCodec.mjs";
-import { withModelRollback } from "./modelRollback.mjs";
+import { withModelRollback, withoutRedraw } from "./modelRollback.mjs";
 
 export const PRODUCT_NAME = "Halvern QJ Designer";
 export const DOCUMENT_FILTER = Object.freeze({ name: "QJ Configuration", extensions: Object.freeze(["qjcfg"]) });
@@ -117,7 +117,8 @@ export class DocumentManager {
       return;
     }
     try {
-      withModelRollback(this.hardwareHandler, () => this.applySettings(doc));
+      // The promotion below redraws the lineup; the apply's own redraw would be a second one.
+      withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(doc)));
     } catch (error) {
       // The lineup is back as it was; the failure also reaches the page's error log.
       await this._alert(MESSAGES.cannotOpen(path, error));

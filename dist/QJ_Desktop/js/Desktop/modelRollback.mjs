@@ -53,3 +53,17 @@ export function withModelRollback(handler, change) {
     throw error;
   }
 }
+
+// Runs a change without the redraws it asks for, when the caller redraws right after it anyway.
+export function withoutRedraw(handler, change) {
+  if (handler == null || typeof handler.displayModules !== "function") return change();
+  const own = Object.prototype.hasOwnProperty.call(handler, "displayModules");
+  const saved = handler.displayModules;
+  handler.displayModules = () => {};
+  try {
+    return change();
+  } finally {
+    if (own) handler.displayModules = saved;
+    else delete handler.displayModules;
+  }
+}
