@@ -5,8 +5,11 @@
 #
 #   tools/crash_safety.sh BUILD_DIR
 #
-# QJ_CRASH_ROUNDS overrides the 200 rounds; QJ_CRASH_MODE=direct saves in place instead (the
-# control run, which must report torn files).
+# Then the same for the autosave pair: after every kill the pair must be absent or agree (the
+# meta names the generation of the bytes beside it).
+#
+# QJ_CRASH_ROUNDS overrides the 200 rounds, QJ_AUTOSAVE_ROUNDS the 100 autosave rounds;
+# QJ_CRASH_MODE=direct saves in place instead (the control run, which must report torn files).
 set -u
 
 build_dir=${1:?usage: crash_safety.sh BUILD_DIR}
@@ -55,4 +58,27 @@ done
 
 echo "crash-safety: $((last - first)) generations of $size bytes saved across $rounds kills"
 echo "crash-safety: $passed passed, $failed failed"
-((failed == 0 && last > first))
+
+autosave_rounds=${QJ_AUTOSAVE_ROUNDS:-100}
+pairs="$work/app"
+mkdir -p "$pairs"
+apassed=0
+afailed=0
+anone=0
+for ((round = 1; round <= autosave_rounds; round++)); do
+  if [[ $mode == direct ]]; then amode=autosave-direct; else amode=autosave; fi
+  "$writer" "$amode" "$pairs" 65536 &
+  pid=$!
+  sleep "0.$(printf '%03d' $((RANDOM % 50 + 5)))"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  if pair=$("$writer" autosave-check "$pairs"); then
+    apassed=$((apassed + 1))
+    [[ $pair == none ]] && anone=$((anone + 1))
+  else
+    echo "autosave round $round: the pair disagrees" >&2
+    afailed=$((afailed + 1))
+  fi
+done
+echo "crash-safety: autosave pair $apassed passed ($anone left no pair), $afailed failed"
+((failed == 0 && last > first && afailed == 0))

@@ -4,6 +4,11 @@
 //   qj_crash_writer write TARGET SIZE COUNT   COUNT generations after the file's own (0: forever)
 //   qj_crash_writer direct TARGET SIZE COUNT  the same, written in place (the control: it tears)
 //   qj_crash_writer check TARGET              prints the generation; fails on a torn file
+//   qj_crash_writer autosave FOLDER SIZE      autosave pairs, each generation's bytes with the kind
+//                                             "g<generation>", until killed
+//   qj_crash_writer autosave-direct FOLDER SIZE  the same, bytes then meta (the control)
+//   qj_crash_writer autosave-check FOLDER     prints the pair's generation ("none" without one);
+//                                             fails when the bytes and the meta disagree
 #include <cstdint>
 #include <cstring>
 #include <expected>
@@ -15,6 +20,7 @@
 #include <fcntl.h>
 
 #include "src/commands/atomic_write.hpp"
+#include "src/commands/autosave.hpp"
 #include "src/commands/file_io.hpp"
 
 namespace {
@@ -119,6 +125,52 @@ int check_file(const std::string& target) {
   return 0;
 }
 
+// The control: bytes replaced before the meta, with no step between (the pair can disagree).
+std::expected<void, std::string> write_pair_naively(const std::string& folder,
+                                                    const std::vector<std::uint8_t>& bytes,
+                                                    const std::string& kind) {
+  if (auto written = qj::atomic_write(folder + "/autosave.bin", bytes, "bin.tmp"); !written) {
+    return written;
+  }
+  const auto meta = qj::serialize_autosave_meta({.kind = kind, .timestamp = 1});
+  if (!meta) return std::unexpected(meta.error());
+  return qj::atomic_write(folder + "/autosave.meta.json", qj::text_bytes(*meta), "json.tmp");
+}
+
+int write_autosaves(const std::string& folder, std::size_t size, bool naive) {
+  for (std::uint64_t generation = 1;; ++generation) {
+    const std::string kind = "g" + std::to_string(generation);
+    const auto content = generation_content(generation, size);
+    const auto saved = naive ? write_pair_naively(folder, content, kind)
+                             : qj::write_autosave_files(folder, content, kind);
+    if (!saved) {
+      std::cerr << "autosave " << generation << ": " << saved.error() << "\n";
+      return 2;
+    }
+  }
+}
+
+int check_autosave(const std::string& folder) {
+  const auto snapshot = qj::read_autosave_files(folder);
+  if (!snapshot) {
+    std::cout << "none\n";
+    return 0;
+  }
+  std::string reason;
+  const auto generation = check_content(snapshot->bytes, reason);
+  if (!generation) {
+    std::cerr << folder << ": torn autosave bytes: " << reason << "\n";
+    return 1;
+  }
+  if (snapshot->kind != "g" + std::to_string(*generation)) {
+    std::cerr << folder << ": bytes of generation " << *generation << " beside the meta of "
+              << snapshot->kind << "\n";
+    return 1;
+  }
+  std::cout << *generation << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +180,11 @@ int main(int argc, char** argv) {
                              args[0] == "write");
   }
   if (args.size() == 2 && args[0] == "check") return check_file(args[1]);
-  std::cerr << "usage: qj_crash_writer write|direct TARGET SIZE COUNT | check TARGET\n";
+  if (args.size() == 3 && (args[0] == "autosave" || args[0] == "autosave-direct")) {
+    return write_autosaves(args[1], std::stoull(args[2]), args[0] == "autosave-direct");
+  }
+  if (args.size() == 2 && args[0] == "autosave-check") return check_autosave(args[1]);
+  std::cerr << "usage: qj_crash_writer write|direct TARGET SIZE COUNT | check TARGET | autosave|"
+               "autosave-direct FOLDER SIZE | autosave-check FOLDER\n";
   return 64;
 }
