@@ -120,9 +120,9 @@ void wait_gone(QWidget* widget) {
 }
 
 // Answers the next file dialog with a path; an empty path cancels it.
-// With `unchecked` the dialog closes as accepted without its own checks of the folder (which would
-// refuse a folder the user may not write to before the program is asked).
-std::string answer_file_dialog(const QString& path, bool unchecked = false) {
+// The dialog is closed as accepted without its own checks (an overwrite question or a refusal of a
+// folder nobody may write to would open a nested box of the dialog's own, not the program's).
+std::string answer_file_dialog(const QString& path) {
   auto* dialog = wait_visible<QFileDialog>();
   E2E_CHECK(dialog != nullptr);
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -133,12 +133,8 @@ std::string answer_file_dialog(const QString& path, bool unchecked = false) {
     dialog->reject();
   } else {
     name->setText(path);
-    if (unchecked) {
-      dialog->selectFile(path);
-      QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
-    } else {
-      QMetaObject::invokeMethod(dialog, "accept");
-    }
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
   }
   wait_gone(dialog);
   return shown;
@@ -308,7 +304,7 @@ const RegisterScenario failures("documents-failures", [] {
     say("KEPT-UNREADABLE " + std::to_string(state_line(host) == before));
     // A save into a folder nobody may write to.
     trigger(host, "file/save-as");
-    answer_file_dialog(QStringLiteral("/sys/plant.qjcfg"), true);
+    answer_file_dialog(QStringLiteral("/sys/plant.qjcfg"));
     say("READ-ONLY " + answer_box(QStringLiteral("OK")));
     pause(200);
     say("KEPT-READ-ONLY " + std::to_string(state_line(host) == before));

@@ -62,8 +62,9 @@ std::string lineup(QWebEnginePage* page) {
       .toStdString();
 }
 
-void answer_restore_offer(QWebEnginePage* page) {
-  QMessageBox* box = visible<QMessageBox>(2500);
+// The host read the store before the page loaded: a pair on disk now is the snapshot it offers.
+void answer_restore_offer(QWebEnginePage* page, bool stored) {
+  QMessageBox* box = stored ? visible<QMessageBox>(30000) : nullptr;
   if (box == nullptr || !box->text().startsWith(QStringLiteral("Restore unsaved work from "))) {
     say("NO-PROMPT");
     return;
@@ -78,6 +79,8 @@ void answer_restore_offer(QWebEnginePage* page) {
 const RegisterScenario kill_editor("kill-editor", [] {
   Scenario scenario;
   scenario.body = [](Host& host) {
+    const bool stored =
+        fs::exists(store_meta()) && fs::exists(store_meta().parent_path() / "autosave.bin");
     shell::WebWindow* main = main_window(host);
     E2E_CHECK(main != nullptr);
     QWebEnginePage* page = main->page();
@@ -86,7 +89,7 @@ const RegisterScenario kill_editor("kill-editor", [] {
         QStringLiteral(
             "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm._defaultParsedDoc"),
         60000));
-    answer_restore_offer(page);
+    answer_restore_offer(page, stored);
     say("READY");
     const fs::path document = fs::current_path() / "doc.qjcfg";
     std::mt19937 random(
@@ -115,10 +118,11 @@ const RegisterScenario kill_editor("kill-editor", [] {
       if (untitled) {
         auto* dialog = visible<QFileDialog>(5000);
         E2E_CHECK(dialog != nullptr);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(QString::fromStdString(document.string()));
-        QMetaObject::invokeMethod(dialog, "accept");
+        // Closed as accepted without the dialog's own overwrite question.
+        const QString path = QString::fromStdString(document.string());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
       }
       E2E_CHECK(wait_js(page, QStringLiteral("dm.isDirty === false")));
       say("SAVED " + edited);
