@@ -45,7 +45,14 @@ if (mode === "doc") {
   const saved = lastIndex(["SAVED"]);
   const stored = lastIndex(["AUTOSAVED", "RESTORED"], saved + 1);
   const allowed = new Set();
-  let none = stored < 0 || lastIndex(["SAVING"], stored + 1) >= 0;
+  // No offer is right when nothing was autosaved since the last save, when a save was under way,
+  // when an earlier start already found the store empty, or when the kill fell between an edit and
+  // its announced autosave: replacing the pair removes the old one first.
+  let none =
+    stored < 0 ||
+    lastIndex(["SAVING"], stored + 1) >= 0 ||
+    lastIndex(["NO-PROMPT"], stored + 1) >= 0 ||
+    history.at(-1)?.kind === "EDITED";
   if (stored >= 0) allowed.add(history[stored].lineup);
   // An autosave can land in the moment before the kill without being announced.
   for (let i = Math.max(stored, saved) + 1; i < history.length; i++) if (history[i].kind === "EDITED") allowed.add(history[i].lineup);
