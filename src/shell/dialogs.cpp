@@ -83,9 +83,9 @@ QMessageBox::Icon icon_of(const nlohmann::json& options) {
   return QMessageBox::Information;
 }
 
-void two_button_box(QWidget* parent, const nlohmann::json& options, const QString& default_title,
-                    const QString& ok_label, const QString& cancel_label, bool two_buttons,
-                    DialogDone done) {
+// A window-modal plain-text box with the options' icon, title (else `default_title`) and message.
+QMessageBox* message_box(QWidget* parent, const nlohmann::json& options,
+                         const QString& default_title) {
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
@@ -94,6 +94,13 @@ void two_button_box(QWidget* parent, const nlohmann::json& options, const QStrin
   const QString title = text_of(options, "title");
   box->setWindowTitle(title.isEmpty() ? default_title : title);
   box->setText(text_of(options, "message"));
+  return box;
+}
+
+void two_button_box(QWidget* parent, const nlohmann::json& options, const QString& default_title,
+                    const QString& ok_label, const QString& cancel_label, bool two_buttons,
+                    DialogDone done) {
+  auto* box = message_box(parent, options, default_title);
   QPushButton* ok = box->addButton(ok_label, QMessageBox::AcceptRole);
   if (two_buttons) box->addButton(cancel_label, QMessageBox::RejectRole);
   box->setDefaultButton(ok);
@@ -107,14 +114,7 @@ void two_button_box(QWidget* parent, const nlohmann::json& options, const QStrin
 void three_button_box(QWidget* parent, const nlohmann::json& options, const QString& default_title,
                       const QString& ok_label, const QString& cancel_label,
                       const QString& dismiss_label, DialogDone done) {
-  auto* box = new QMessageBox(parent);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::WindowModal);
-  box->setTextFormat(Qt::PlainText);
-  box->setIcon(icon_of(options));
-  const QString title = text_of(options, "title");
-  box->setWindowTitle(title.isEmpty() ? default_title : title);
-  box->setText(text_of(options, "message"));
+  auto* box = message_box(parent, options, default_title);
   QPushButton* ok = box->addButton(ok_label, QMessageBox::AcceptRole);
   QPushButton* other = box->addButton(cancel_label, QMessageBox::DestructiveRole);
   QPushButton* dismiss = box->addButton(dismiss_label, QMessageBox::RejectRole);

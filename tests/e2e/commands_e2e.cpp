@@ -192,14 +192,8 @@ const RegisterScenario startup_scenario("startup-delivery", [] {
     say("SLOT0 " + slot0->text().toStdString());
     say("SLOT1 " + find_action(main->menuBar(), "file/recent/1")->text().toStdString());
     // The start-up snapshot reaches it too: the restore prompt names its time.
-    QMessageBox* prompt = nullptr;
-    E2E_CHECK(wait_for([&prompt] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box != nullptr && box->isVisible()) prompt = box;
-      }
-      return prompt != nullptr;
-    }));
+    QMessageBox* prompt = wait_visible<QMessageBox>();
+    E2E_CHECK(prompt != nullptr);
     say("PROMPT " + prompt->text().toStdString());
     QCoreApplication::exit(0);
   };

@@ -21,16 +21,7 @@ namespace fs = std::filesystem;
 
 template <typename Dialog>
 Dialog* wait_dialog() {
-  Dialog* found = nullptr;
-  wait_for([&found] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* dialog = qobject_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) {
-        found = dialog;
-        return true;
-      }
-    }
-    return false;
-  });
+  auto* found = wait_visible<Dialog>();
   E2E_CHECK(found != nullptr);
   return found;
 }

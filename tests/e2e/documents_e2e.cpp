@@ -96,24 +96,6 @@ void trigger(Host& host, const std::string& id) {
   action->trigger();
 }
 
-template <typename Dialog>
-Dialog* wait_visible(int timeout_ms = 10000) {
-  Dialog* found = nullptr;
-  wait_for(
-      [&found] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-          auto* dialog = qobject_cast<Dialog*>(widget);
-          if (dialog != nullptr && dialog->isVisible()) {
-            found = dialog;
-            return true;
-          }
-        }
-        return false;
-      },
-      timeout_ms);
-  return found;
-}
-
 void wait_gone(QWidget* widget) {
   QPointer<QWidget> guard(widget);
   E2E_CHECK(wait_for([&guard] { return guard.isNull() || !guard->isVisible(); }));
@@ -123,7 +105,7 @@ void wait_gone(QWidget* widget) {
 // The dialog is closed as accepted without its own checks (an overwrite question or a refusal of a
 // folder nobody may write to would open a nested box of the dialog's own, not the program's).
 std::string answer_file_dialog(const QString& path) {
-  auto* dialog = wait_visible<QFileDialog>();
+  auto* dialog = wait_visible<QFileDialog>(10000);
   E2E_CHECK(dialog != nullptr);
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   E2E_CHECK(name != nullptr);
@@ -141,7 +123,7 @@ std::string answer_file_dialog(const QString& path) {
 }
 
 QMessageBox* wait_box() {
-  auto* box = wait_visible<QMessageBox>();
+  auto* box = wait_visible<QMessageBox>(10000);
   E2E_CHECK(box != nullptr);
   return box;
 }

@@ -1,6 +1,7 @@
 // In-process driver for end-to-end scenarios: waits, page reads and checks that end the run.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -35,5 +36,25 @@ void start_async(QWebEnginePage* page, const QString& promise_expression);
 QString finish_async(QWebEnginePage* page, int timeout_ms = 15000);
 // One line on standard output, flushed, for the parent test to read.
 void say(const std::string& line);
+
+// The first visible top-level widget of type `Dialog` (a native dialog the program opened), waited
+// for up to `timeout_ms`; null when none showed.
+template <typename Dialog>
+Dialog* wait_visible(int timeout_ms = 15000) {
+  Dialog* found = nullptr;
+  wait_for(
+      [&found] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (auto* dialog = qobject_cast<Dialog*>(widget);
+              dialog != nullptr && dialog->isVisible()) {
+            found = dialog;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout_ms);
+  return found;
+}
 
 }  // namespace qj::e2e

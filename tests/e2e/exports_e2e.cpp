@@ -30,22 +30,7 @@ std::string read_bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-QFileDialog* wait_file_dialog() {
-  QFileDialog* found = nullptr;
-  wait_for(
-      [&found] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-          auto* dialog = qobject_cast<QFileDialog*>(widget);
-          if (dialog != nullptr && dialog->isVisible()) {
-            found = dialog;
-            return true;
-          }
-        }
-        return false;
-      },
-      20000);
-  return found;
-}
+QFileDialog* wait_file_dialog() { return wait_visible<QFileDialog>(20000); }
 
 // Answers the save dialog with `path` (an empty path cancels it); returns "filters|proposed name".
 std::string answer_save_dialog(const fs::path& path) {

@@ -37,24 +37,6 @@ fs::file_time_type stamp_of(const fs::path& path) {
   return error ? fs::file_time_type::min() : time;
 }
 
-template <typename Dialog>
-Dialog* visible(int timeout_ms) {
-  Dialog* found = nullptr;
-  wait_for(
-      [&found] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-          auto* dialog = qobject_cast<Dialog*>(widget);
-          if (dialog != nullptr && dialog->isVisible()) {
-            found = dialog;
-            return true;
-          }
-        }
-        return false;
-      },
-      timeout_ms);
-  return found;
-}
-
 std::string lineup(QWebEnginePage* page) {
   return eval(page, QStringLiteral(
                         "JSON.stringify([1,2,3,4,5,6,7,8].map((s) => qjBase.getModuleName(s)))"))
@@ -64,7 +46,7 @@ std::string lineup(QWebEnginePage* page) {
 
 // The host read the store before the page loaded: a pair on disk now is the snapshot it offers.
 void answer_restore_offer(QWebEnginePage* page, bool stored) {
-  QMessageBox* box = stored ? visible<QMessageBox>(30000) : nullptr;
+  QMessageBox* box = stored ? wait_visible<QMessageBox>(30000) : nullptr;
   if (box == nullptr || !box->text().startsWith(QStringLiteral("Restore unsaved work from "))) {
     say("NO-PROMPT");
     return;
@@ -116,7 +98,7 @@ const RegisterScenario kill_editor("kill-editor", [] {
       const bool untitled = eval(page, QStringLiteral("dm.filePath === null")).toBool();
       save->trigger();
       if (untitled) {
-        auto* dialog = visible<QFileDialog>(5000);
+        auto* dialog = wait_visible<QFileDialog>(5000);
         E2E_CHECK(dialog != nullptr);
         // Closed as accepted without the dialog's own overwrite question.
         const QString path = QString::fromStdString(document.string());
