@@ -231,6 +231,7 @@ int run(int argc, char** argv, const RunOptions& options) {
       QCoreApplication::exit(kStartupFailure);
       return;
     }
+    shell.show_start_windows();
     if (options.on_ready) options.on_ready(host);
   });
   const int code = QApplication::exec();

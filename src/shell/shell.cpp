@@ -160,8 +160,14 @@ void Shell::create_windows() {
     // A hidden window's page loads when the window is first shown, so that start-up serves only
     // the visible page.
     window->open_page(QUrl(QString::fromStdString(page_address(spec.url))), !spec.visible);
-    if (spec.visible) window->show();
     emit window_created(window);
+  }
+}
+
+void Shell::show_start_windows() {
+  for (const WindowSpec& spec : config_.windows) {
+    if (!spec.visible) continue;
+    if (WebWindow* shown = window(QString::fromStdString(spec.label))) shown->show();
   }
 }
 

@@ -43,8 +43,12 @@ class Shell : public QObject {
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  // Creates the windows of the table in order; each starts loading its page at once.
+  // Creates the windows of the table in order, all hidden; a visible one starts loading its page
+  // at once, a hidden one when it is first shown.
   void create_windows();
+  // Shows the windows the table marks visible. Called once their menus are in place: a window
+  // shown first and given its menu bar afterwards is laid out twice, which holds up its page.
+  void show_start_windows();
   [[nodiscard]] WebWindow* window(const QString& label) const;
   // Sends the event to every page that listens for it now.
   void broadcast(const QString& name, const nlohmann::json& payload);
