@@ -1,5 +1,6 @@
 // Build tool: packs the front-end folder and the listed library files into a C++ source file
-// holding the Brotli-compressed embedded file table, sorted by key.
+// holding the Brotli-compressed embedded file table, sorted by key. Further manifests (the bundled
+// main page) are read after the first.
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -48,8 +49,8 @@ std::string escape_key(const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: pack_assets FRONTEND_DIR PROJECT_DIR MANIFEST OUTPUT\n";
+  if (argc < 5) {
+    std::cerr << "usage: pack_assets FRONTEND_DIR PROJECT_DIR MANIFEST OUTPUT [MANIFEST...]\n";
     return 2;
   }
   try {
@@ -60,16 +61,22 @@ int main(int argc, char** argv) {
       if (!entry.is_regular_file()) continue;
       sources["/" + fs::relative(entry.path(), frontend).generic_string()] = entry.path();
     }
-    std::istringstream manifest(read_file(argv[3]));
-    std::string line;
-    while (std::getline(manifest, line)) {
-      if (line.empty() || line.front() == '#') continue;
-      std::istringstream fields(line);
-      std::string source;
-      std::string key;
-      fields >> source >> key;
-      if (source.empty() || key.empty()) throw std::runtime_error("bad manifest line: " + line);
-      sources["/" + key] = project / source;
+    // Manifest lines name a source (relative to the project, or absolute) and its key; a key
+    // listed again, in the folder or an earlier manifest, takes the later source.
+    std::vector<fs::path> manifests{argv[3]};
+    for (int i = 5; i < argc; ++i) manifests.emplace_back(argv[i]);
+    for (const fs::path& listed : manifests) {
+      std::istringstream manifest(read_file(listed));
+      std::string line;
+      while (std::getline(manifest, line)) {
+        if (line.empty() || line.front() == '#') continue;
+        std::istringstream fields(line);
+        std::string source;
+        std::string key;
+        fields >> source >> key;
+        if (source.empty() || key.empty()) throw std::runtime_error("bad manifest line: " + line);
+        sources["/" + key] = project / source;
+      }
     }
 
     std::ostringstream out;

@@ -574,14 +574,14 @@ TEST(Documents, UncaughtPageErrorsReachTheLog) {
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
   const std::string log =
       read_text(home / "data" / "com.halvern.qj-designer" / "logs" / "qj-desktop.log");
-  // Whole stack texts, naming the page module the error came from.
+  // Whole stack texts, naming the function and the served script (the bundled page) it came from.
   EXPECT_NE(log.find("[error] TypeError: this._refreshTitle is not a function\n    at markDirty"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("[unhandledrejection] TypeError: Cannot read properties of null"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("documentManager.mjs"), std::string::npos) << log;
+  EXPECT_NE(log.find("(qj://app/js/page.bundle.mjs:"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -22,16 +22,27 @@ std::string read_source(const fs::path& path) {
 TEST(AssetTable, EveryFrontEndFileRoundTripsUnderItsKey) {
   const AssetTable table(embedded_files());
   const fs::path frontend = fs::path(QJ_SOURCE_DIR) / "dist" / "QJ_Desktop";
+  const fs::path bundled = QJ_PAGE_BUNDLE_DIR;
   std::size_t checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(frontend)) {
     if (!entry.is_regular_file()) continue;
     const std::string key = "/" + fs::relative(entry.path(), frontend).generic_string();
     const auto data = table.get(key);
     ASSERT_TRUE(data.has_value()) << key;
-    EXPECT_EQ(*data, read_source(entry.path())) << key;
+    // The main page is served as bundled at build time; every other file as it is.
+    const fs::path source = key == "/index.html" ? bundled / "index.html" : entry.path();
+    EXPECT_EQ(*data, read_source(source)) << key;
     ++checked;
   }
   EXPECT_GE(checked, 3U);
+  const auto bundle = table.get("/js/page.bundle.mjs");
+  ASSERT_TRUE(bundle.has_value());
+  EXPECT_EQ(*bundle, read_source(bundled / "js" / "page.bundle.mjs"));
+  const auto page = table.get("/index.html");
+  ASSERT_TRUE(page.has_value());
+  EXPECT_NE(page->find(R"(<script type="module" src="js/page.bundle.mjs"></script>)"),
+            std::string::npos);
+  EXPECT_EQ(page->find("modulepreload"), std::string::npos);
 }
 
 TEST(AssetTable, KeysAreRootedSortedUniqueAndCompressed) {

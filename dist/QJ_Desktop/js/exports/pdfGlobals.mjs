@@ -1,17 +1,19 @@
 // Third block of the main page: loads the PDF library with its table and SVG plug-ins (classic
 // scripts, in this order, each registering itself on the one before) and the two footer logos, then
-// publishes the report writer as VXT_PDF. It runs in the background so later blocks are not held up.
+// publishes the report writer as VXT_PDF. It runs in the background once the page has loaded, so
+// neither later blocks nor the first screen are held up. Addresses are taken from the main page's
+// own (index.html at the root), which holds whether this module is served alone or bundled.
 import writer from "./pdfReport.mjs";
 
 const LIBRARY_FILES = ["jspdf.umd.min.js", "jspdf.plugin.autotable.min.js", "svg2pdf.umd.min.js"];
 
 export const FOOTER_LOGOS = Object.freeze({
-  hal: Object.freeze({ URL: new URL("../../images/halSeriesLogo.svg", import.meta.url).href, type: "SVG", x: 120, y: 20 }),
-  vxt: Object.freeze({ URL: new URL("../../images/vextorn_logo.png", import.meta.url).href, type: "PNG", x: 120, y: 13 }),
+  hal: Object.freeze({ URL: new URL("images/halSeriesLogo.svg", document.baseURI).href, type: "SVG", x: 120, y: 20 }),
+  vxt: Object.freeze({ URL: new URL("images/vextorn_logo.png", document.baseURI).href, type: "PNG", x: 120, y: 13 }),
 });
 
 function loadScript(file) {
-  const src = new URL(`../Libraries/${file}`, import.meta.url).href;
+  const src = new URL(`js/Libraries/${file}`, document.baseURI).href;
   return new Promise((resolve, reject) => {
     const script = document.createElement("script");
     script.src = src;
@@ -43,5 +45,8 @@ export async function publishPdfWriter() {
   return writer;
 }
 
+const pageLoaded = () =>
+  document.readyState === "complete" ? Promise.resolve() : new Promise((resolve) => window.addEventListener("load", resolve, { once: true }));
+
 // A failure reaches the page's error log as an unhandled rejection; the PDF export then says so.
-publishPdfWriter();
+pageLoaded().then(publishPdfWriter);
