@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,12 +41,8 @@ double timed(Host& host, const std::string& id, const QString& wanted) {
 const RegisterScenario bench("bench-documents", [] {
   Scenario scenario;
   scenario.body = [](Host& host) {
+    wait_documents_ready(host);
     QWebEnginePage* page = main_window(host)->page();
-    E2E_CHECK(wait_js(
-        page,
-        QStringLiteral(
-            "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm._defaultParsedDoc"),
-        60000));
     const char* count = std::getenv("QJ_BENCH_RUNS");
     const int runs = count != nullptr ? std::max(1, std::atoi(count)) : 20;
     const QString suffix = QStringLiteral(" \u2014 Halvern QJ Designer");
@@ -55,11 +53,12 @@ const RegisterScenario bench("bench-documents", [] {
           eval_async(
               page,
               QStringLiteral(
-                  "(async () => { const codes = ['HV1-DI8-24N', 'HV1-AI4-VI', 'HV1-DO8-24N', "
-                  "'HV1-AO4-VI', 'HV1-DC8-7', 'HV1-AI4-TC', 'HV1-DI16-24N', 'HV1-AC4-2'];"
+                  "(async () => { const codes = %1;"
                   "codes.forEach((c, i) => qjBase.setModule(i + 1, c)); qjBase.displayModules();"
-                  "dm.markDirty(); dm.filePath = %1; await dm.save(); return dm.isDirty; })()")
-                  .arg(js_string(path)))
+                  "dm.markDirty(); dm.filePath = %2; await dm.save(); return dm.isDirty; })()")
+                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(kFullLineup))
+                                             .toJson(QJsonDocument::Compact)),
+                       js_string(path)))
               .contains(QStringLiteral("false")));
     }
     pause(500);

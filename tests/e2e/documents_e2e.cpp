@@ -6,11 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -47,16 +44,6 @@ QString path_text(const fs::path& path) { return QString::fromStdString(path.str
 
 QWebEnginePage* page_of(Host& host) { return main_window(host)->page(); }
 
-// The page is up once the bring-up has handed the model to the document manager.
-void wait_documents_ready(Host& host) {
-  E2E_CHECK(main_window(host) != nullptr);
-  E2E_CHECK(wait_js(
-      page_of(host),
-      QStringLiteral(
-          "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm._defaultParsedDoc"),
-      60000));
-}
-
 QString title(Host& host) { return main_window(host)->windowTitle(); }
 
 void wait_title(Host& host, const QString& wanted) {
@@ -83,43 +70,12 @@ void place(Host& host, const QStringList& codes, int first_slot = 1) {
   eval(page_of(host), script);
 }
 
-std::string lineup(Host& host) {
-  return eval(page_of(host), QStringLiteral("JSON.stringify([1,2,3,4,5,6,7,8].map((s) => "
-                                            "qjBase.getModuleName(s)))"))
-      .toString()
-      .toStdString();
-}
+std::string lineup(Host& host) { return ::qj::e2e::lineup(page_of(host)); }
 
 void trigger(Host& host, const std::string& id) {
   QAction* action = find_action(host.menu_bar, id);
   E2E_CHECK(action != nullptr);
   action->trigger();
-}
-
-void wait_gone(QWidget* widget) {
-  QPointer<QWidget> guard(widget);
-  E2E_CHECK(wait_for([&guard] { return guard.isNull() || !guard->isVisible(); }));
-}
-
-// Answers the next file dialog with a path; an empty path cancels it.
-// The dialog is closed as accepted without its own checks (an overwrite question or a refusal of a
-// folder nobody may write to would open a nested box of the dialog's own, not the program's).
-std::string answer_file_dialog(const QString& path) {
-  auto* dialog = wait_visible<QFileDialog>(10000);
-  E2E_CHECK(dialog != nullptr);
-  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  E2E_CHECK(name != nullptr);
-  const std::string shown =
-      dialog->nameFilters().join(';').toStdString() + "|" + name->text().toStdString();
-  if (path.isEmpty()) {
-    dialog->reject();
-  } else {
-    name->setText(path);
-    dialog->selectFile(path);
-    QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
-  }
-  wait_gone(dialog);
-  return shown;
 }
 
 QMessageBox* wait_box() {

@@ -3,8 +3,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <cstdio>
@@ -23,6 +26,29 @@ bool wait_for(const std::function<bool()>& condition, int timeout_ms) {
 }
 
 void pause(int ms) { QTest::qWait(ms); }
+
+void wait_gone(QWidget* widget) {
+  QPointer<QWidget> guard(widget);
+  E2E_CHECK(wait_for([&guard] { return guard.isNull() || !guard->isVisible(); }));
+}
+
+std::string answer_file_dialog(const QString& path, int timeout_ms) {
+  auto* dialog = wait_visible<QFileDialog>(timeout_ms);
+  E2E_CHECK(dialog != nullptr);
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  E2E_CHECK(name != nullptr);
+  const std::string shown =
+      dialog->nameFilters().join(';').toStdString() + "|" + name->text().toStdString();
+  if (path.isEmpty()) {
+    dialog->reject();
+  } else {
+    name->setText(path);
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+  }
+  wait_gone(dialog);
+  return shown;
+}
 
 QVariant eval(QWebEnginePage* page, const QString& script, int timeout_ms) {
   QVariant result;

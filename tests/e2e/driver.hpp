@@ -37,6 +37,14 @@ QString finish_async(QWebEnginePage* page, int timeout_ms = 15000);
 // One line on standard output, flushed, for the parent test to read.
 void say(const std::string& line);
 
+// Waits until the widget is gone or hidden.
+void wait_gone(QWidget* widget);
+// Answers the next file dialog with a path, returning "filters|proposed name" as it showed them;
+// an empty path cancels it. The dialog is closed as accepted without its own checks (an overwrite
+// question or a refusal of a folder nobody may write to would open a nested box of the dialog's
+// own, not the program's).
+std::string answer_file_dialog(const QString& path, int timeout_ms = 10000);
+
 // The first visible top-level widget of type `Dialog` (a native dialog the program opened), waited
 // for up to `timeout_ms`; null when none showed.
 template <typename Dialog>

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -74,34 +75,61 @@ void wait_main_ready(Host& host) {
                              "'none'")));
 }
 
-void report_events(Host& host, const QString& label) {
+namespace {
+
+// Calls `seen` with the name and payload of every event delivered to the window's page.
+void on_events(Host& host, const QString& label,
+               std::function<void(const std::string&, const std::string&)> seen) {
   shell::WebWindow* window = host.shell->window(label);
   E2E_CHECK(window != nullptr);
   auto* bridge = window->findChild<shell::PageBridge*>();
   E2E_CHECK(bridge != nullptr);
   QObject::connect(bridge, &shell::PageBridge::event, bridge,
-                   [label](const QString& name, const QString& payload) {
-                     say("EVENT " + label.toStdString() + " " + name.toStdString() + " " +
-                         payload.toStdString());
+                   [seen = std::move(seen)](const QString& name, const QString& payload) {
+                     seen(name.toStdString(), payload.toStdString());
                    });
+}
+
+}  // namespace
+
+void report_events(Host& host, const QString& label) {
+  on_events(host, label,
+            [label = label.toStdString()](const std::string& name, const std::string& payload) {
+              say("EVENT " + label + " " + name + " " + payload);
+            });
 }
 
 std::shared_ptr<std::vector<std::string>> record_events(Host& host, const QString& label) {
   auto events = std::make_shared<std::vector<std::string>>();
-  shell::WebWindow* window = host.shell->window(label);
-  E2E_CHECK(window != nullptr);
-  auto* bridge = window->findChild<shell::PageBridge*>();
-  E2E_CHECK(bridge != nullptr);
-  QObject::connect(bridge, &shell::PageBridge::event, bridge,
-                   [events](const QString& name, const QString& payload) {
-                     events->push_back(name.toStdString() + " " + payload.toStdString());
-                   });
+  on_events(host, label, [events](const std::string& name, const std::string& payload) {
+    events->push_back(name + " " + payload);
+  });
   return events;
 }
 
 bool has_event(const std::shared_ptr<std::vector<std::string>>& events, const std::string& entry,
                int timeout_ms) {
   return wait_for([&] { return std::ranges::find(*events, entry) != events->end(); }, timeout_ms);
+}
+
+const QStringList kFullLineup = {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N",  "HV1-AO4-VI",
+                                 "HV1-DC8-7",   "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"};
+
+void wait_documents_ready(Host& host) {
+  shell::WebWindow* main = main_window(host);
+  E2E_CHECK(main != nullptr);
+  E2E_CHECK(wait_js(
+      main->page(),
+      QStringLiteral(
+          "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm._defaultParsedDoc"),
+      60000));
+}
+
+std::string lineup(QWebEnginePage* page) {
+  return eval(page, QStringLiteral("JSON.stringify([1,2,3,4,5,6,7,8].map((s) => "
+                                   "qjBase.getModuleName(s)))"))
+      .toString()
+      .toStdString();
 }
 
 QAction* find_action(QMenuBar* bar, const std::string& id) {

@@ -5,9 +5,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QPointer>
 
 #include <cctype>
 #include <cstdlib>
@@ -30,25 +27,9 @@ std::string read_bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-QFileDialog* wait_file_dialog() { return wait_visible<QFileDialog>(20000); }
-
 // Answers the save dialog with `path` (an empty path cancels it); returns "filters|proposed name".
 std::string answer_save_dialog(const fs::path& path) {
-  QFileDialog* dialog = wait_file_dialog();
-  E2E_CHECK(dialog != nullptr);
-  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  E2E_CHECK(name != nullptr);
-  const std::string shown =
-      dialog->nameFilters().join(';').toStdString() + "|" + name->text().toStdString();
-  if (path.empty()) {
-    dialog->reject();
-  } else {
-    name->setText(QString::fromStdString(path.string()));
-    QMetaObject::invokeMethod(dialog, "accept");
-  }
-  QPointer<QWidget> guard(dialog);
-  E2E_CHECK(wait_for([&guard] { return guard.isNull() || !guard->isVisible(); }));
-  return shown;
+  return answer_file_dialog(QString::fromStdString(path.string()), 20000);
 }
 
 QWebEnginePage* ready_page(Host& host, int module_count) {
@@ -59,12 +40,10 @@ QWebEnginePage* ready_page(Host& host, int module_count) {
                     QStringLiteral("window.dm && window.qjBase && window.VXT_PDF && "
                                    "document.getElementById('ioPdf') != null"),
                     20000));
-  static const char* const kCodes[] = {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N",  "HV1-AO4-VI",
-                                       "HV1-DC8-7",   "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"};
   QString script;
   for (int slot = 1; slot <= module_count; ++slot) {
     script +=
-        QStringLiteral("qjBase.setModule(%1, %2);").arg(slot).arg(js_string(kCodes[slot - 1]));
+        QStringLiteral("qjBase.setModule(%1, %2);").arg(slot).arg(js_string(kFullLineup[slot - 1]));
   }
   eval(page, script + QStringLiteral("qjBase.displayModules(); true"));
   return page;

@@ -3,10 +3,7 @@
 // program. Every step is announced on standard output before and after it happens.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 
 #include <unistd.h>
 
@@ -23,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QStringList kCodes = {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N",  "HV1-AO4-VI",
-                            "HV1-DC8-7",   "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"};
-
 fs::path store_meta() {
   const char* data = std::getenv("XDG_DATA_HOME");
   return fs::path(data != nullptr ? data : "") / "com.halvern.qj-designer" / "autosave.meta.json";
@@ -35,13 +29,6 @@ fs::file_time_type stamp_of(const fs::path& path) {
   std::error_code error;
   const auto time = fs::last_write_time(path, error);
   return error ? fs::file_time_type::min() : time;
-}
-
-std::string lineup(QWebEnginePage* page) {
-  return eval(page, QStringLiteral(
-                        "JSON.stringify([1,2,3,4,5,6,7,8].map((s) => qjBase.getModuleName(s)))"))
-      .toString()
-      .toStdString();
 }
 
 // The host read the store before the page loaded: a pair on disk now is the snapshot it offers.
@@ -66,11 +53,7 @@ const RegisterScenario kill_editor("kill-editor", [] {
     shell::WebWindow* main = main_window(host);
     E2E_CHECK(main != nullptr);
     QWebEnginePage* page = main->page();
-    E2E_CHECK(wait_js(
-        page,
-        QStringLiteral(
-            "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm._defaultParsedDoc"),
-        60000));
+    wait_documents_ready(host);
     answer_restore_offer(page, stored);
     say("READY");
     const fs::path document = fs::current_path() / "doc.qjcfg";
@@ -83,7 +66,7 @@ const RegisterScenario kill_editor("kill-editor", [] {
       for (int slot = 1; slot <= count; ++slot) {
         script += QStringLiteral("qjBase.setModule(%1, %2);")
                       .arg(slot)
-                      .arg(js_string(kCodes[static_cast<int>(random() % kCodes.size())]));
+                      .arg(js_string(kFullLineup[static_cast<int>(random() % kFullLineup.size())]));
       }
       const auto before = stamp_of(store_meta());
       eval(page, script + QStringLiteral("qjBase.displayModules(); dm.markDirty(); true"));
@@ -97,15 +80,7 @@ const RegisterScenario kill_editor("kill-editor", [] {
       E2E_CHECK(save != nullptr);
       const bool untitled = eval(page, QStringLiteral("dm.filePath === null")).toBool();
       save->trigger();
-      if (untitled) {
-        auto* dialog = wait_visible<QFileDialog>(5000);
-        E2E_CHECK(dialog != nullptr);
-        // Closed as accepted without the dialog's own overwrite question.
-        const QString path = QString::fromStdString(document.string());
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
-      }
+      if (untitled) answer_file_dialog(QString::fromStdString(document.string()), 5000);
       E2E_CHECK(wait_js(page, QStringLiteral("dm.isDirty === false")));
       say("SAVED " + edited);
     }

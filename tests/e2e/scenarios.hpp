@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QStringList>
+#include <QWebEnginePage>
 
 #include "src/lib/host.hpp"
 
@@ -53,5 +55,12 @@ std::shared_ptr<std::vector<std::string>> record_events(Host& host, const QStrin
 bool has_event(const std::shared_ptr<std::vector<std::string>>& events, const std::string& entry,
                int timeout_ms = 5000);
 QAction* find_action(QMenuBar* bar, const std::string& id);
+
+// A full lineup of eight modules, one code a slot.
+extern const QStringList kFullLineup;
+// Waits until the bring-up has handed the model to the document manager.
+void wait_documents_ready(Host& host);
+// The module names of slots 1 to 8 as a JSON array (null for an empty slot).
+std::string lineup(QWebEnginePage* page);
 
 }  // namespace qj::e2e
