@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time from process start until the main page has loaded and the host bridge
 # answered, against a bare Qt WebEngine window loading an empty page. Prints medians and the ratio.
+# The bare window runs twice: as Qt sets it up, and with raster composition, which the program
+# chooses itself where OpenGL is only emulated on the processor (as under Xvfb), so the second
+# ratio compares like with like.
 # Then the peak memory of each program (all its processes, proportional set size summed) from start
 # until it has stood at its fresh page for a moment, as medians of MEMORY_RUNS runs.
 # Usage: tools/bench_startup.sh [BUILD_DIR] [RUNS] [MEMORY_RUNS]
@@ -27,6 +30,7 @@ run_all() {
     # Alternate the two so that drift of the machine's load falls on both alike.
     for i in \$(seq $runs); do
       measure $build/tools/bench_bare_webengine >> '$scratch/bare'
+      measure env QT_QUICK_BACKEND=software $build/tools/bench_bare_webengine >> '$scratch/raster'
       measure $build/tests/qj_e2e_tests --scenario=startup-timing >> '$scratch/host'
     done
   "
@@ -65,6 +69,7 @@ measure_memory() {
     export scratch='$scratch'
     for i in \$(seq $memory_runs); do
       peak_memory $build/tools/bench_bare_webengine >> '$scratch/bare_mem'
+      peak_memory env QT_QUICK_BACKEND=software $build/tools/bench_bare_webengine >> '$scratch/raster_mem'
       peak_memory $build/tests/qj_e2e_tests --scenario=startup-timing >> '$scratch/host_mem'
     done
   "
@@ -72,16 +77,22 @@ measure_memory() {
 
 run_all
 bare=$(median < "$scratch/bare")
+raster=$(median < "$scratch/raster")
 host=$(median < "$scratch/host")
 echo "bare Qt WebEngine window, empty page loaded: ${bare} ms (median of $runs)"
+echo "bare window with raster composition, empty page loaded: ${raster} ms (median of $runs)"
 echo "QJ Designer, main page loaded and bridge answered: ${host} ms (median of $runs)"
 awk -v h="$host" -v b="$bare" 'BEGIN { printf "ratio: %.2fx\n", h / b }'
+awk -v h="$host" -v b="$raster" 'BEGIN { printf "ratio to the raster bare window: %.2fx\n", h / b }'
 
 if ((memory_runs > 0)); then
   measure_memory
   bare_mem=$(median < "$scratch/bare_mem")
+  raster_mem=$(median < "$scratch/raster_mem")
   host_mem=$(median < "$scratch/host_mem")
   echo "peak memory, bare Qt WebEngine window: ${bare_mem} MiB (median of $memory_runs)"
+  echo "peak memory, bare window with raster composition: ${raster_mem} MiB (median of $memory_runs)"
   echo "peak memory, QJ Designer at the fresh editor page: ${host_mem} MiB (median of $memory_runs)"
   awk -v h="$host_mem" -v b="$bare_mem" 'BEGIN { printf "memory ratio: %.2fx\n", h / b }'
+  awk -v h="$host_mem" -v b="$raster_mem" 'BEGIN { printf "memory ratio to the raster bare window: %.2fx\n", h / b }'
 fi

@@ -17,6 +17,7 @@
 #include "src/commands/recents.hpp"
 #include "src/commands/release_notes.hpp"
 #include "src/lib/dispatcher.hpp"
+#include "src/shell/composition.hpp"
 #include "src/shell/page_scheme.hpp"
 
 namespace qj {
@@ -206,6 +207,7 @@ int run(int argc, char** argv, const RunOptions& options) {
   QApplication::setApplicationVersion(QString::fromStdString(config.version));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(icon_from_rgba(context->window_icon));
+  shell::choose_window_composition();
 
   Host host;
   shell::ShellHooks hooks;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <memory>
 
+#include "src/shell/composition.hpp"
 #include "src/shell/page_bridge.hpp"
 #include "tests/e2e/driver.hpp"
 #include "tests/e2e/scenarios.hpp"
@@ -275,6 +278,25 @@ const RegisterScenario startup_timing_scenario("startup-timing", [] {
   return scenario;
 });
 
+// The window composition the program chose, and whether the page it composes reaches the screen:
+// the top bar's dark green in the window's own pixels.
+const RegisterScenario composition_scenario("composition", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_main_ready(host);
+    shell::WebWindow* main = main_window(host);
+    const shell::Composition& chosen = shell::window_composition();
+    say("RENDERER " + chosen.gl_renderer);
+    say(std::string("RASTER ") + (chosen.raster ? "1" : "0"));
+    say("SCENE_GRAPH " + QQuickWindow::sceneGraphBackend().toStdString());
+    pause(300);
+    const QImage pixels = main->view()->grab().toImage();
+    say("TOPBAR " + pixels.pixelColor(pixels.width() / 2, 4).name().toStdString());
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
 TEST(Shell, MenuBarAcceleratorsAndQuit) {
   const Outcome outcome = run_scenario("menu", scratch_home("menu"));
   EXPECT_EQ(outcome.code, 0) << outcome.out << outcome.err;
@@ -329,6 +351,28 @@ TEST(Shell, ServesPagesWithPolicyAndHandsLinksToTheSystem) {
   // Navigating the page itself away is refused and opens nothing.
   EXPECT_EQ(outcome.out.find("OPEN https://halvern.example/away"), std::string::npos)
       << outcome.out;
+}
+
+// Where the shared OpenGL context is the processor-only renderer, the windows compose in raster;
+// a backend named in the environment is kept. Either way the page is drawn.
+TEST(Shell, ComposesInRasterWhereOpenGLIsOnlyEmulated) {
+  struct Case {
+    const char* backend;  // QSG_RHI_BACKEND for the program, nullptr for none
+    bool may_choose;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"opengl", false}}) {
+    if (c.backend != nullptr) setenv("QSG_RHI_BACKEND", c.backend, 1);
+    const Outcome outcome = run_scenario("composition", scratch_home("composition"));
+    unsetenv("QSG_RHI_BACKEND");
+    ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+    const std::string renderer = line_after(outcome.out, "RENDERER ");
+    // Xvfb has no graphics processor: its OpenGL is Mesa's processor-only renderer.
+    EXPECT_TRUE(shell::is_software_gl_renderer(renderer)) << outcome.out;
+    const bool raster = c.may_choose && shell::is_software_gl_renderer(renderer);
+    EXPECT_EQ(line_after(outcome.out, "RASTER "), raster ? "1" : "0") << renderer;
+    EXPECT_EQ(line_after(outcome.out, "SCENE_GRAPH "), raster ? "software" : "") << renderer;
+    EXPECT_EQ(line_after(outcome.out, "TOPBAR "), "#19421c") << outcome.out;
+  }
 }
 
 }  // namespace
