@@ -1,3 +1,4 @@
+// Chooses the window composition from the renderer of the shared OpenGL context.
 #include "src/shell/composition.hpp"
 
 #include <QOffscreenSurface>

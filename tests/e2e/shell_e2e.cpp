@@ -1,5 +1,5 @@
 // The window shell end to end: menu bar, accelerators, close protocol, Quit, start-up failure,
-// page serving and the link hand-off.
+// page serving, the link hand-off and the window composition.
 #include <gtest/gtest.h>
 
 #include <QApplication>
