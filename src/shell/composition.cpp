@@ -45,18 +45,17 @@ bool is_software_gl_renderer(std::string_view renderer) {
                              [&lower](std::string_view name) { return lower.contains(name); });
 }
 
-Composition choose_window_composition() {
+void choose_window_composition() {
   Composition& composition = chosen();
   composition.gl_renderer = shared_context_renderer();
   composition.raster = false;
   for (const char* variable : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "QSG_RHI_BACKEND"}) {
-    if (qEnvironmentVariableIsSet(variable)) return composition;
+    if (qEnvironmentVariableIsSet(variable)) return;
   }
   if (is_software_gl_renderer(composition.gl_renderer)) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     composition.raster = true;
   }
-  return composition;
 }
 
 const Composition& window_composition() { return chosen(); }

@@ -21,9 +21,9 @@ bool is_software_gl_renderer(std::string_view renderer);
 // Call once the application object exists and before the first web profile or window. Chooses
 // raster composition when the shared OpenGL context is a processor-only renderer; a scene graph
 // backend chosen in the environment is left as it is.
-Composition choose_window_composition();
+void choose_window_composition();
 
-// What choose_window_composition chose in this process.
+// What choose_window_composition found and chose in this process.
 const Composition& window_composition();
 
 }  // namespace qj::shell
