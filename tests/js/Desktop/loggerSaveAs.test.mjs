@@ -41,14 +41,43 @@ test("logger: thrown errors, messages and rejections become one line each", asyn
   assert.deepEqual(others, ["error", "error", "error"], "other handlers still run");
 });
 
-test("logger: a failing or missing log command never throws", async () => {
-  const { fire } = loggedTarget({ log_error: () => { throw "log gone"; } });
-  fire("error", { error: new Error("x") });
-  const bare = new EventTarget();
-  installLogger({}, bare);
-  bare.dispatchEvent(new Event("error"));
-  await flush();
-});
+const FAILING_LOGS = [
+  { name: "a rejecting log command", host: () => stubHost({ log_error: () => { throw "log gone"; } }) },
+  { name: "an invoke that throws at once", host: () => ({ calls: [], invoke(command, args) { this.calls.push(["invoke", command, args]); throw new Error("gone"); } }) },
+  { name: "a host without invoke", host: () => ({}) },
+  { name: "no host", host: () => null },
+];
+for (const { name, host: makeHost } of FAILING_LOGS) {
+  test(`logger: ${name} never throws and leaves nothing unhandled`, async (t) => {
+    const escaped = [];
+    const note = (kind) => (reason) => escaped.push([kind, reason]);
+    const onException = note("uncaughtException");
+    const onRejection = note("unhandledRejection");
+    process.on("uncaughtException", onException);
+    process.on("unhandledRejection", onRejection);
+    t.after(() => {
+      process.off("uncaughtException", onException);
+      process.off("unhandledRejection", onRejection);
+    });
+    const host = makeHost();
+    const target = new EventTarget();
+    installLogger(host, target);
+    const later = [];
+    for (const type of ["error", "unhandledrejection"]) target.addEventListener(type, () => later.push(type));
+    target.dispatchEvent(Object.assign(new Event("error"), { error: new Error("x") }));
+    target.dispatchEvent(Object.assign(new Event("unhandledrejection"), { reason: "y" }));
+    await flush();
+    await flush();
+    assert.deepEqual(escaped, [], "nothing escapes the logger");
+    assert.deepEqual(later, ["error", "unhandledrejection"], "listeners after the logger still run");
+    if (host?.calls) {
+      const lines = host.calls.filter(([kind, command]) => kind === "invoke" && command === "log_error").map(([, , args]) => args.line);
+      assert.equal(lines.length, 2, "each event was still sent once");
+      assert.match(lines[0], /^\[error\] Error: x\n/);
+      assert.equal(lines[1], "[unhandledrejection] y");
+    }
+  });
+}
 
 test("logger: detail of values that refuse to be read", () => {
   const hostile = { get stack() { throw new Error("no"); } };

@@ -31,9 +31,12 @@ test("CRC-16/MCRF4XX check value and table entries", () => {
   assert.equal(verifyCRC(makeFile([...digits], { crc: 0x6f92 }), digits.length), false);
   assert.equal(writer.crc16(digits, 0, 0), 0xffff, "an empty range has the initial value");
   for (const [index, value] of [[1, 0x1189], [128, 0x8408], [255, 0x0f78]]) {
-    assert.equal(reader.crctab16[index], value, `reader entry ${index}`);
-    assert.equal(writer.crctab16[index], value, `writer entry ${index}`);
+    assert.equal(reader.crctab16[index], value, `entry ${index}`);
   }
+  // Entry k is what one byte does to the register: from the initial 0xFFFF the byte k ^ 0xFF
+  // gives 0x00FF ^ entry k, so the bitwise reference defines every entry.
+  assert.equal(reader.crctab16.length, 256);
+  for (let k = 0; k < 256; k++) assert.equal(reader.crctab16[k], slowCrc([k ^ 0xff]) ^ 0x00ff, `entry ${k}`);
   let seed = 7;
   for (let round = 0; round < 20; round++) {
     const data = Array.from({ length: 1 + round * 13 }, () => (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24);
