@@ -17,19 +17,15 @@ step() {
   fi
 }
 
-# A node test level: fails when its tests fail and when it finds no test at all.
+# A node test level: fails when its tests fail and when it, or any of its test folders, runs no test.
 node_level() {
-  local tap status count
-  tap="$(mktemp)"
+  local counts status
+  counts="$(mktemp)"
   node --test --test-reporter=spec --test-reporter-destination=stdout \
-    --test-reporter=tap --test-reporter-destination="$tap" "$@"
+    --test-reporter=./tools/test_count_reporter.mjs --test-reporter-destination="$counts" "$@"
   status=$?
-  count="$(sed -n 's/^# tests \([0-9][0-9]*\)$/\1/p' "$tap" | tail -n 1)"
-  rm -f "$tap"
-  if [[ "${count:-0}" -eq 0 ]]; then
-    echo "no tests found in $*"
-    return 1
-  fi
+  node tools/test_levels.mjs --node "$counts" "$@" || status=1
+  rm -f "$counts"
   return "$status"
 }
 
@@ -37,7 +33,7 @@ step "clang-format" bash -c 'git ls-files "*.cpp" "*.hpp" | xargs clang-format -
 step "clang-tidy" bash -c 'git ls-files "src/*.cpp" "config/*.cpp" "tools/*.cpp" | xargs -P "$(nproc)" -n 4 clang-tidy-19 -p build --quiet 2>/dev/null'
 step "eslint" npx eslint .
 # Every level must hold tests: a level that finds none fails instead of passing unseen.
-step "test levels present (unit, Qt unit, end-to-end, reliability)" node tools/test_levels.mjs build
+step "test levels present (unit, Qt unit, end-to-end, reliability, package)" node tools/test_levels.mjs build
 step "unit, Qt unit, end-to-end and reliability tests (ctest)" \
   xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure --no-tests=error -j4
 step "page logic tests (node)" node_level tests/js/
