@@ -54,6 +54,16 @@ for want in "libqt6core6 (>= " "libqt6gui6 (>= " "libqt6widgets6 (>= " "libqt6we
   "libqt6webenginewidgets6 (>= " "libqt6webchannel6 (>= " "libbrotli1 (>= " "libc6 (>= " "libstdc++6 (>= "; do
   [[ "$depends" == *"$want"* ]] && pass "depends on ${want%% *}" || fail "Depends lacks '$want': $depends"
 done
+# The fonts the pages are drawn with, by package name (alternatives and versions stripped):
+# the drawings fit text with Arial metrics and label earth terminals with a sign only Symbola
+# has, so both are required; the page font falls back in CSS, so it is only recommended.
+package_names() { field "$1" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -v '^$'; }
+for want in "Depends fonts-liberation" "Depends fonts-symbola" "Recommends fonts-roboto-unhinted"; do
+  name=${want#* } in=${want%% *}
+  package_names "$in" | grep -qx -- "$name" && pass "$in names $name" || fail "$in lacks $name: $(field "$in")"
+done
+package_names Depends | grep -qx fonts-roboto-unhinted && fail "Depends names fonts-roboto-unhinted" ||
+  pass "Depends leaves the page font to Recommends"
 
 # ---- file list ----
 expected_files=$(
@@ -110,8 +120,11 @@ exec_program=$(entry Exec | awk '{print $1}')
   fail "entry Exec '$(entry Exec)' is not a packaged program"
 [[ -f "$root/usr/share/icons/hicolor/128x128/apps/$(entry Icon).png" ]] && pass "entry Icon is packaged" ||
   fail "entry Icon '$(entry Icon)' is not packaged"
-[[ "$(entry MimeType)" == "application/x-qjcfg;" ]] && pass "entry MimeType" ||
-  fail "entry MimeType is '$(entry MimeType)'"
+# The program opens no file given on its command line, so the entry claims no document type and
+# takes no file or URL; documents keep their type from the MIME file below.
+grep -Eq '^MimeType[[:space:]]*=' "$desktop" && fail "entry has a MimeType key: $(grep -E '^MimeType' "$desktop")" ||
+  pass "entry claims no MIME type"
+[[ "$(entry Exec)" != *%[fFuU]* ]] && pass "entry Exec takes no file" || fail "entry Exec '$(entry Exec)' takes a file"
 
 # ---- MIME file ----
 mime="$root/usr/share/mime/packages/$app_id.xml"
