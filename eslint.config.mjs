@@ -14,7 +14,13 @@ const LOGIC_FILES = [
   `${PAGE}/hw/**/*.mjs`,
   `${PAGE}/qjcfg/**/*.mjs`,
   `${PAGE}/exports/**/*.mjs`,
+  // The document logic of the desktop layer: the manager, its codec, checks, rollback and IO guards.
+  `${PAGE}/Desktop/documentManager.mjs`,
+  `${PAGE}/Desktop/snapshotCodec.mjs`,
   `${PAGE}/Desktop/validation.mjs`,
+  `${PAGE}/Desktop/modelRollback.mjs`,
+  `${PAGE}/Desktop/qjcfgIO.mjs`,
+  `${PAGE}/Desktop/defaultDocument.mjs`,
   `${PAGE}/Desktop/qjcfgSerializer.mjs`,
   `${PAGE}/Desktop/qjcfgExtract.mjs`,
   `${PAGE}/hwInterface.js`,
@@ -24,12 +30,14 @@ const LOGIC_FILES = [
 const LOGIC_EXCEPTIONS = [`${PAGE}/**/*Globals.mjs`, `${PAGE}/exports/pdfReport.mjs`];
 const PUBLISHING_FILES = [`${PAGE}/**/*Globals.mjs`, `${PAGE}/Desktop/bootstrap.mjs`];
 
-// The language's own globals, plus the text codecs and console that node and the page both provide.
+// The language's own globals, plus the text codecs, console and timers that node and the page both provide.
 const LANGUAGE_GLOBALS = {
   ...globals.es2021,
   TextDecoder: "readonly",
   TextEncoder: "readonly",
   console: "readonly",
+  setTimeout: "readonly",
+  clearTimeout: "readonly",
 };
 // The page's globals; jQuery is loaded as a classic script before the modules.
 const PAGE_GLOBALS = { ...globals.browser, ...globals.jquery };
