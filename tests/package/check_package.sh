@@ -57,7 +57,7 @@ done
 # The fonts the pages are drawn with, by package name (alternatives and versions stripped):
 # the drawings fit text with Arial metrics and label earth terminals with a sign only Symbola
 # has, so both are required; the page font falls back in CSS, so it is only recommended.
-package_names() { field "$1" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -v '^$'; }
+package_names() { field "$1" | tr ',|' '\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -v '^$'; }
 for want in "Depends fonts-liberation" "Depends fonts-symbola" "Recommends fonts-roboto-unhinted"; do
   name=${want#* } in=${want%% *}
   package_names "$in" | grep -qx -- "$name" && pass "$in names $name" || fail "$in lacks $name: $(field "$in")"
