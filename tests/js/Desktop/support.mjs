@@ -118,11 +118,17 @@ export function liveModel(codes = []) {
   return { handler, face };
 }
 
-// Document bytes of a lineup, built from the template through the model.
-export function documentBytes(codes, comms = [0, 1000, 0, 0]) {
+// Document bytes of a lineup, built from the template through the model; a version given replaces the
+// template's, so the writer lays the records out for it.
+export function documentBytes(codes, comms = [0, 1000, 0, 0], version = null) {
   const { handler } = liveModel(codes);
   handler.loadCommSettings(...comms);
-  return serialize(extractSettingsFromHardware(handler, templateDoc()));
+  const base = templateDoc();
+  if (version != null) {
+    base.version = version;
+    base.header.versionID = version;
+  }
+  return serialize(extractSettingsFromHardware(handler, base));
 }
 
 export const lineupOf = (handler) => Array.from({ length: 8 }, (_, i) => handler.getModuleName(i + 1));

@@ -3,6 +3,7 @@ import { parseBytes, serializeDocument } from "./qjcfgIO.mjs";
 import { extractSettingsFromHardware } from "./qjcfgExtract.mjs";
 import { encodeSnapshot } from "./snapshotCodec.mjs";
 import { withModelRollback, withoutRedraw } from "./modelRollback.mjs";
+import { versionZeroDropsEdits } from "../qjcfg/oldFormat.mjs";
 
 export const PRODUCT_NAME = "Halvern QJ Designer";
 export const DOCUMENT_FILTER = Object.freeze({ name: "QJ Configuration", extensions: Object.freeze(["qjcfg"]) });
@@ -15,6 +16,9 @@ export const MESSAGES = Object.freeze({
   cannotSave: (lines) => `Cannot save:\n\n${lines}`,
   warnings: (lines) => `This configuration has warnings:\n\n${lines}\n\nSave anyway?`,
   noTemplate: "Cannot save: default template not loaded. Restart the application.",
+  oldFormat:
+    "This document is in the old format (version 0), which does not keep stop-mode values or module options. " +
+    "Saving it drops the changes made to them.",
   cannotEncode: (error) => `Could not encode .qjcfg: ${errorText(error)}`,
   cannotWrite: (path, error) => `Could not save ${path}: ${errorText(error)}`,
   closePrompt: "You have unsaved changes. Save before closing?",
@@ -225,9 +229,18 @@ export class DocumentManager {
       return;
     }
     const marksBefore = this._changeCount;
+    let doc;
+    try {
+      doc = this._documentToWrite();
+    } catch (error) {
+      await this._alert(MESSAGES.cannotEncode(error));
+      return;
+    }
+    // A version-0 document has no room for presets and option bytes: their edits are not lost unasked.
+    if (versionZeroDropsEdits(doc) && !(await this._confirmOldFormat())) return;
     let bytes;
     try {
-      bytes = serializeDocument(this._documentToWrite(), this.serializer);
+      bytes = serializeDocument(doc, this.serializer);
     } catch (error) {
       await this._alert(MESSAGES.cannotEncode(error));
       return;
@@ -304,6 +317,10 @@ export class DocumentManager {
 
   async _reviewWarnings(text) {
     return (await this.hostApi.dialog.message(text, { kind: "warning", okLabel: "Save Anyway", cancelLabel: "Cancel" })) === true;
+  }
+
+  async _confirmOldFormat() {
+    return (await this.hostApi.dialog.message(MESSAGES.oldFormat, { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel" })) === true;
   }
 
   async _alert(text) {

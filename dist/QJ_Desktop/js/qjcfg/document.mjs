@@ -34,13 +34,18 @@ const SECTIONS = new Map([
   [IO_SETTINGS, {
     key: "io",
     parse: (b, o, n, version) => parseIOSettings(version, b, o, n),
-    encode: (io, doc, raw) => encodeIOSettings(present(doc?.version) ? doc.version : doc?.header?.versionID, io, raw),
+    encode: (io, doc, raw) => encodeIOSettings(recordLayoutVersion(doc), io, raw),
   }],
   [HW_SETTINGS, { key: "hw", parse: (b, o, n) => parseHWSettings(b, o, n), encode: encodeHWSettings }],
   [DNS_SETTINGS, { key: "dns", parse: (b, o, n) => parseDNSSettings(b, o, n), encode: encodeDNSSettings }],
   [NIC_SETTINGS, { key: "nic", parse: (b, o, n) => parseNICSettings(b, o, n), encode: encodeNICSettings }],
   [DN_SETTINGS, { key: "dn", parse: (b, o, n) => parseDomainSettings(b, o, n), encode: null }],
 ]);
+
+// The version the writer lays the module records out for: the document's own, else its header's.
+export function recordLayoutVersion(doc) {
+  return toU32(present(doc?.version) ? doc.version : doc?.header?.versionID);
+}
 
 function checkBodyFits(bytes, length) {
   const available = bytes.length - FILE_HEADER_SIZE;
