@@ -52,7 +52,7 @@ QWebEnginePage* ready_page(Host& host, int module_count) {
 struct ExportItem {
   const char* id;
   const char* extension;
-  const char* map;  // the page's map function the file must equal; none for the PDF
+  const char* map;  // the model's map method the file must equal; none for the PDF
 };
 
 const ExportItem kItems[] = {
@@ -82,7 +82,7 @@ const RegisterScenario exports_scenario("exports", [] {
       E2E_CHECK(wait_for([&] { return fs::exists(target) && fs::file_size(target) > 0; }, 20000));
       if (item.map != nullptr) {
         const std::string expected =
-            eval(page, QStringLiteral("%1(qjBase)").arg(QString::fromLatin1(item.map)))
+            eval(page, QStringLiteral("qjBase.%1()").arg(QString::fromLatin1(item.map)))
                 .toString()
                 .toUtf8()
                 .toStdString();

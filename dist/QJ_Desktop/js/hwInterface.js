@@ -18,7 +18,7 @@ import {
 import { idValue } from "./hw/ids.mjs";
 import { moduleAddressRows, moduleMSTRows } from "./hw/addresses.mjs";
 import { NO_OP_VIEW } from "./hw/view.mjs";
-import { genIOTxtMap } from "./exports/ioMaps.mjs";
+import { genIOCSVMap, genIOMarkdownMap, genIOTxtMap } from "./exports/ioMaps.mjs";
 
 export const ADAPTER_CODE = "HV1-QJ";
 export const SIMULATOR_CODE = "HV1-SWITCHBOX";
@@ -374,9 +374,17 @@ export class HardwareHandler {
     this.view.showModuleDetail(this, slot, element);
   }
 
-  // Plain-text IO map of the working lineup.
+  // IO maps of the working lineup: plain text, CSV and Markdown.
   genIOTxtMap() {
     return genIOTxtMap(this);
+  }
+
+  genIOCSVMap() {
+    return genIOCSVMap(this);
+  }
+
+  genIOMarkdownMap() {
+    return genIOMarkdownMap(this);
   }
 }
 

@@ -61,6 +61,22 @@ test("the text exports write the map's UTF-8 bytes without BOM, with LF, under t
   }
 });
 
+test("the text exports take their text from the model's map methods, called without arguments", async () => {
+  for (const [name, method] of [
+    ["createIOCSVDesktop", "genIOCSVMap"],
+    ["createIOMarkdownDesktop", "genIOMarkdownMap"],
+    ["createIOTxtDesktop", "genIOTxtMap"],
+  ]) {
+    const handler = handlerWith(WORKED);
+    const calls = [];
+    handler[method] = (...args) => (calls.push(args), `${method} text\n`);
+    const { exports, host } = page({ handler });
+    await exports[name]();
+    assert.deepEqual(calls, [[]], name);
+    assert.equal(Buffer.from(host.calls[1][1].bytes).toString("utf8"), `${method} text\n`, name);
+  }
+});
+
 test("the byte-offset head keeps its no-break spaces as C2 A0 in the text file", async () => {
   const { exports, host } = page({ handler: handlerWith(WORKED, { protocol: 1 }) });
   await exports.createIOTxtDesktop();

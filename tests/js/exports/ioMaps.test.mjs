@@ -18,6 +18,15 @@ for (const [lineup, make] of Object.entries(LINEUPS)) {
   }
 }
 
+test("the handler's three map methods, called without arguments, give the same texts", () => {
+  const methods = { txt: "genIOTxtMap", csv: "genIOCSVMap", md: "genIOMarkdownMap" };
+  for (const [lineup, make] of Object.entries(LINEUPS)) {
+    for (const [ext, method] of Object.entries(methods)) {
+      assert.equal(make()[method](), fixture(`${lineup}.${ext}`), `${method} of the ${lineup} lineup`);
+    }
+  }
+});
+
 test("the gap lineup really holds an unknown module in slot 4, which raises the mark", () => {
   const handler = gapHandler();
   assert.equal(handler.getMaxSlotWithModule(), 4);

@@ -1,7 +1,6 @@
 // The four IO map exports of the page's "IO Map" menu. Each builds its content from the working
 // lineup, proposes a file name and hands the bytes to the save glue without waiting for it; the
 // returned promise is for callers that want to (tests), the menu ignores it.
-import { genIOCSVMap, genIOMarkdownMap, genIOTxtMap } from "./ioMaps.mjs";
 import { generateDownloadName } from "./naming.mjs";
 import { buildCpuEntry, buildModuleEntries } from "./records.mjs";
 
@@ -9,10 +8,11 @@ export const REPORT_TITLE = "HV1-QJ IO Map";
 export const FILE_TAG = "IO_Map";
 export const PDF_FAILED = "The PDF report could not be created: ";
 
+// Each text export names the hardware model's map method it saves.
 export const TEXT_EXPORTS = Object.freeze({
-  createIOCSVDesktop: Object.freeze({ generate: genIOCSVMap, extension: ".csv", mime: "text/csv" }),
-  createIOMarkdownDesktop: Object.freeze({ generate: genIOMarkdownMap, extension: ".md", mime: "text/markdown" }),
-  createIOTxtDesktop: Object.freeze({ generate: genIOTxtMap, extension: ".txt", mime: "text/plain" }),
+  createIOCSVDesktop: Object.freeze({ method: "genIOCSVMap", extension: ".csv", mime: "text/csv" }),
+  createIOMarkdownDesktop: Object.freeze({ method: "genIOMarkdownMap", extension: ".md", mime: "text/markdown" }),
+  createIOTxtDesktop: Object.freeze({ method: "genIOTxtMap", extension: ".txt", mime: "text/plain" }),
 });
 
 const errorText = (error) => (error instanceof Error ? error.message : String(error));
@@ -23,10 +23,10 @@ const errorText = (error) => (error instanceof Error ? error.message : String(er
 export function createExports(page) {
   const now = page.now ?? (() => new Date());
   const exports = {};
-  for (const [name, { generate, extension, mime }] of Object.entries(TEXT_EXPORTS)) {
+  for (const [name, { method, extension, mime }] of Object.entries(TEXT_EXPORTS)) {
     exports[name] = () => {
       const network = page.network();
-      const text = generate(page.handler(), network);
+      const text = page.handler()[method]();
       if (text == null) return Promise.resolve(null);
       const bytes = new TextEncoder().encode(text);
       return page.saveAs(bytes, generateDownloadName(network.getDNString(), FILE_TAG, extension, now()), mime);

@@ -1,5 +1,5 @@
-// Publishes the IO map exports, the file naming, the text maps and the PDF input records as page globals.
-import { genIOCSVMap, genIOMarkdownMap, genIOTxtMap } from "./ioMaps.mjs";
+// Publishes the IO map exports, the file naming and the PDF input records as page globals; the text
+// maps are methods of the hardware model.
 import { generateDownloadName } from "./naming.mjs";
 import { CpuReportEntry, ModuleReportEntry, ReportTable } from "./records.mjs";
 import { createExports } from "./exportCommands.mjs";
@@ -28,9 +28,6 @@ export const EXPORT_GLOBALS = Object.freeze({
   createIOCSVDesktop,
   createIOMarkdownDesktop,
   createIOTxtDesktop,
-  genIOTxtMap,
-  genIOCSVMap,
-  genIOMarkdownMap,
   CpuReportEntry,
   ModuleReportEntry,
   ReportTable,
