@@ -14,6 +14,16 @@ function lineup(names, extra = {}) {
   };
 }
 
+// The live model with catalog codes placed by the page's edit and ids loaded as a document loads them.
+function modelWithIds(slots) {
+  const { handler } = liveModel();
+  for (const [slot, value] of Object.entries(slots)) {
+    if (value.startsWith("0x")) handler.loadModule(Number(slot), value, value, true);
+    else handler.setModule(Number(slot), value);
+  }
+  return handler;
+}
+
 const catalog = (entries) => ({ getModule: (_line, name) => entries[name] ?? null });
 const known = { A: { currentDrawMa: 300 }, B: { currentDrawMa: 250 }, C: {}, PS: { psRatingMa: 500 } };
 const codes = (result) => [result.hardErrors.map((i) => i.code), result.softWarnings.map((i) => i.code)];
@@ -36,6 +46,14 @@ const CASES = [
     expect: [["unknown-module"], []],
     messages: ['Unknown module "HV1-NOPE" in slot 3.'],
     locations: [{ slot: 3, field: "name" }],
+  },
+  {
+    name: "module ids the catalog does not know, as the live model holds them",
+    doc: { hw: modelWithIds({ 1: "0x781F00EE", 2: "HV1-DI8-24N", 3: "0x781F00EF" }) },
+    opts: { moduleCatalog: catalogAdapter },
+    expect: [["unknown-module", "unknown-module"], []],
+    messages: ['Unknown module "0x781F00EE" in slot 1.', 'Unknown module "0x781F00EF" in slot 3.'],
+    locations: [{ slot: 1, field: "name" }, { slot: 3, field: "name" }],
   },
   {
     name: "current above the supply's rating",

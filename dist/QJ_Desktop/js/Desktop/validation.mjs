@@ -1,4 +1,5 @@
 // Lineup check run before every save and autosave: hard errors stop a save, soft warnings ask first.
+import { idText, idValue } from "../hw/ids.mjs";
 
 export const DEFAULT_THRESHOLDS = Object.freeze({
   scanRateMin: 5,
@@ -31,6 +32,7 @@ export function validate(doc, opts = {}) {
   const maxSlots = isNumber(options.maxSlots) ? options.maxSlots : 8;
   const limits = options.thresholds ?? DEFAULT_THRESHOLDS;
   const nameAt = member(lineup, "getModuleName");
+  const idAt = member(lineup, "getModuleIdAtSlot");
   const highWater = member(lineup, "getMaxSlotWithModule");
 
   const mark = highWater ? Number(highWater()) || 0 : 0;
@@ -43,15 +45,19 @@ export function validate(doc, opts = {}) {
   let currentSeen = false;
   for (let slot = 1; slot <= mark; slot++) {
     const name = nameAt ? nameAt(slot) : null;
-    if (name == null || name === "") continue;
+    const named = name != null && name !== "";
+    // The model gives no name to an id the catalog does not know; such a slot is still filled.
+    const id = named || !idAt ? 0 : idValue(idAt(slot));
+    if (!named && id === 0) continue;
     if (slot < 1 || slot > maxSlots) {
       hardErrors.push(issue("error", "slot-out-of-range", `Slot ${slot} is out of range (1-${maxSlots}).`, { slot }));
       continue;
     }
     if (!catalog) continue;
-    const entry = catalog(productLine, name);
+    const entry = named ? catalog(productLine, name) : null;
     if (entry == null) {
-      hardErrors.push(issue("error", "unknown-module", `Unknown module "${name}" in slot ${slot}.`, { slot, field: "name" }));
+      const label = named ? name : idText(id);
+      hardErrors.push(issue("error", "unknown-module", `Unknown module "${label}" in slot ${slot}.`, { slot, field: "name" }));
     } else if (isNumber(entry.currentDrawMa)) {
       total += entry.currentDrawMa;
       currentSeen = true;
