@@ -13,19 +13,17 @@
 set -u
 
 build_dir=${1:?usage: crash_safety.sh BUILD_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tools/kill_loop.sh
+source "$here/kill_loop.sh"
 writer="$build_dir/tests/reliability/qj_crash_writer"
 rounds=${QJ_CRASH_ROUNDS:-200}
 mode=${QJ_CRASH_MODE:-write}
 size=$((4 * 1024 * 1024 + 17))
 
-if [[ ! -x $writer ]]; then
-  echo "crash-safety: $writer is missing; build the qj_crash_writer target first" >&2
-  exit 2
-fi
-
-# On the build's own file system, so the writes meet a real disk rather than a RAM disk.
-work=$(mktemp -d "$build_dir/crash-safety.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The scratch folder lies on the build's own file system, so the writes meet a real disk rather
+# than a RAM disk.
+kill_loop_prepare crash-safety "$writer" qj_crash_writer "$build_dir"
 target="$work/plant.qjcfg"
 
 "$writer" write "$target" "$size" 1 || exit 2
@@ -34,18 +32,17 @@ first=$last
 passed=0
 failed=0
 
-for ((round = 1; round <= rounds; round++)); do
+start_writer() {
   "$writer" "$mode" "$target" "$size" 0 &
-  pid=$!
   # 5 to 154 ms: start-up, the write of the sibling, the flush and the rename all get hit.
   sleep "0.$(printf '%03d' $((RANDOM % 150 + 5)))"
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  status=$?
+}
+check_file() {
+  local round=$1 status=$2
   if ((status != 137)); then
     echo "round $round: the writer ended by itself with status $status" >&2
     failed=$((failed + 1))
-    continue
+    return
   fi
   if generation=$("$writer" check "$target" 2>/dev/null) && ((generation >= last)); then
     passed=$((passed + 1))
@@ -54,7 +51,8 @@ for ((round = 1; round <= rounds; round++)); do
     echo "round $round: the file is not one whole generation at or after $last" >&2
     failed=$((failed + 1))
   fi
-done
+}
+kill_loop "$rounds" start_writer check_file
 
 echo "crash-safety: $((last - first)) generations of $size bytes saved across $rounds kills"
 echo "crash-safety: $passed passed, $failed failed"
@@ -65,13 +63,13 @@ mkdir -p "$pairs"
 apassed=0
 afailed=0
 anone=0
-for ((round = 1; round <= autosave_rounds; round++)); do
-  if [[ $mode == direct ]]; then amode=autosave-direct; else amode=autosave; fi
+if [[ $mode == direct ]]; then amode=autosave-direct; else amode=autosave; fi
+start_pair_writer() {
   "$writer" "$amode" "$pairs" 65536 &
-  pid=$!
   sleep "0.$(printf '%03d' $((RANDOM % 50 + 5)))"
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+}
+check_pair() {
+  local round=$1
   if pair=$("$writer" autosave-check "$pairs"); then
     apassed=$((apassed + 1))
     [[ $pair == none ]] && anone=$((anone + 1))
@@ -79,6 +77,7 @@ for ((round = 1; round <= autosave_rounds; round++)); do
     echo "autosave round $round: the pair disagrees" >&2
     afailed=$((afailed + 1))
   fi
-done
+}
+kill_loop "$autosave_rounds" start_pair_writer check_pair
 echo "crash-safety: autosave pair $apassed passed ($anone left no pair), $afailed failed"
 ((failed == 0 && last > first && afailed == 0))

@@ -11,19 +11,15 @@ set -u
 
 build_dir=${1:?usage: kill_editor.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tools/kill_loop.sh
+source "$here/kill_loop.sh"
 editor=${QJ_KILL_EDITOR:-$build_dir/tests/qj_e2e_tests}
 rounds=${QJ_KILL_ROUNDS:-50}
 
 if [[ -z ${DISPLAY:-} && -z ${QJ_KILL_UNDER_XVFB:-} ]]; then
   QJ_KILL_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
-if [[ ! -x $editor ]]; then
-  echo "kill-editor: $editor is missing; build the qj_e2e_tests target first" >&2
-  exit 2
-fi
-
-work=$(mktemp -d "$build_dir/kill-editor.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+kill_loop_prepare kill-editor "$editor" qj_e2e_tests "$build_dir"
 home="$work/home"
 mkdir -p "$home/data"
 history="$work/history.txt"
@@ -34,11 +30,11 @@ offered=0
 new_docs=0
 started=$SECONDS
 
-for ((round = 1; round <= rounds; round++)); do
+start_editor() {
+  local round=$1 wait
   out="$work/round.out"
   (cd "$home" && HOME="$home" XDG_DATA_HOME="$home/data" QTWEBENGINE_DISABLE_SANDBOX=1 \
     exec setsid "$editor" --scenario=kill-editor >"$out" 2>"$work/round.err") &
-  pid=$!
   for ((wait = 0; wait < 300; wait++)); do
     grep -q '^READY' "$out" 2>/dev/null && break
     grep -q '^FAIL' "$out" 2>/dev/null && break
@@ -57,8 +53,9 @@ for ((round = 1; round <= rounds; round++)); do
   # 0.1 to 3.0 s of editing: edits, autosaves, the save dialog, writes and clears all get hit.
   sleep "$((RANDOM % 3)).$(printf '%d' $((RANDOM % 10)))"
   sleep 0.1
-  kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+}
+check_editor() {
+  local round=$1
   if grep -q '^FAIL' "$out"; then
     echo "round $round: the scripted user failed: $(grep '^FAIL' "$out")" >&2
     ok=0
@@ -70,7 +67,8 @@ for ((round = 1; round <= rounds; round++)); do
     ok=0
   fi
   if ((ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-done
+}
+kill_loop "$rounds" start_editor check_editor
 
 edits=$(grep -c '^EDITED' "$history")
 saves=$(grep -c '^SAVED' "$history")

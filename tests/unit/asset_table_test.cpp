@@ -2,22 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "config/app_config.hpp"
 #include "config/asset_table.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_source(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::read_text;
 
 TEST(AssetTable, EveryFrontEndFileRoundTripsUnderItsKey) {
   const AssetTable table(embedded_files());
@@ -31,13 +27,13 @@ TEST(AssetTable, EveryFrontEndFileRoundTripsUnderItsKey) {
     ASSERT_TRUE(data.has_value()) << key;
     // The main page is served as bundled at build time; every other file as it is.
     const fs::path source = key == "/index.html" ? bundled / "index.html" : entry.path();
-    EXPECT_EQ(*data, read_source(source)) << key;
+    EXPECT_EQ(*data, read_text(source)) << key;
     ++checked;
   }
   EXPECT_GE(checked, 3U);
   const auto bundle = table.get("/js/page.bundle.mjs");
   ASSERT_TRUE(bundle.has_value());
-  EXPECT_EQ(*bundle, read_source(bundled / "js" / "page.bundle.mjs"));
+  EXPECT_EQ(*bundle, read_text(bundled / "js" / "page.bundle.mjs"));
   const auto page = table.get("/index.html");
   ASSERT_TRUE(page.has_value());
   EXPECT_NE(page->find(R"(<script type="module" src="js/page.bundle.mjs"></script>)"),

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "commands_fake_host.hpp"
 #include "src/commands/app_data.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {

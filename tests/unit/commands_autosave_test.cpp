@@ -3,21 +3,15 @@
 
 #include <ostream>
 
-#include "commands_fake_host.hpp"
 #include "src/commands/autosave.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {
 
-using testing::FakeHost;
-using testing::outcome;
-using testing::read_text;
-using testing::TempDir;
-using testing::write_text;
+using namespace testing;
 
 const std::vector<std::uint8_t> kOneByte{1};
-
-WallTime at_millis(std::int64_t millis) { return WallTime(std::chrono::milliseconds(millis)); }
 
 TEST(WriteAutosave, ThenReadReturnsTheSameSnapshot) {
   const TempDir dir;
@@ -33,7 +27,7 @@ TEST(WriteAutosave, ThenReadReturnsTheSameSnapshot) {
   EXPECT_EQ(snapshot->kind, "qjcfg");
   EXPECT_GE(snapshot->timestamp, before);
   EXPECT_LE(snapshot->timestamp, unix_millis(system_now()));
-  EXPECT_EQ(testing::folder_names(dir / "app"),
+  EXPECT_EQ(folder_names(dir / "app"),
             (std::set<std::string>{"autosave.bin", "autosave.meta.json"}));
 }
 
@@ -129,17 +123,17 @@ TEST(ReadAutosaveFiles, OrphansAndUnreadableFilesAreRemoved) {
   const TempDir dir;
   write_text(dir / "autosave.meta.json", R"(["qjcfg", 1])");
   EXPECT_FALSE(read_autosave_files(dir.path()).has_value());
-  EXPECT_TRUE(testing::folder_names(dir.path()).empty());
+  EXPECT_TRUE(folder_names(dir.path()).empty());
 
   write_text(dir / "autosave.bin", "doc");
   EXPECT_FALSE(read_autosave_files(dir.path()).has_value());
-  EXPECT_TRUE(testing::folder_names(dir.path()).empty());
+  EXPECT_TRUE(folder_names(dir.path()).empty());
 
   // A folder in place of autosave.bin cannot be read; the meta goes, the folder stays.
   std::filesystem::create_directory(dir / "autosave.bin");
   write_text(dir / "autosave.meta.json", R"(["qjcfg", 1])");
   EXPECT_FALSE(read_autosave_files(dir.path()).has_value());
-  EXPECT_EQ(testing::folder_names(dir.path()), std::set<std::string>{"autosave.bin"});
+  EXPECT_EQ(folder_names(dir.path()), std::set<std::string>{"autosave.bin"});
 }
 
 TEST(ReadAutosave, NothingThereOrNoFolderGivesNullAndCreatesNothing) {
@@ -157,7 +151,7 @@ TEST(ClearAutosave, RemovesThePairAndSucceedsWhenAbsent) {
   write_text(dir / "autosave.bin", "doc");
   write_text(dir / "autosave.meta.json", "{}");
   EXPECT_EQ(outcome(clear_autosave(host)), "ok");
-  EXPECT_TRUE(testing::folder_names(dir.path()).empty());
+  EXPECT_TRUE(folder_names(dir.path()).empty());
   EXPECT_EQ(outcome(clear_autosave(host)), "ok");
 
   host.lookup_error = "no data folder";

@@ -5,20 +5,14 @@
 
 #include <unistd.h>
 
-#include "commands_fake_host.hpp"
 #include "src/commands/atomic_write.hpp"
 #include "src/commands/documents.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {
 
-using testing::folder_names;
-using testing::outcome;
-using testing::read_text;
-using testing::TempDir;
-using testing::write_text;
-
-std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+using namespace testing;
 
 struct SiblingCase {
   std::string target;

@@ -3,20 +3,13 @@
 
 #include <ostream>
 
-#include "commands_fake_host.hpp"
 #include "src/commands/error_log.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {
 
-using testing::FakeHost;
-using testing::folder_names;
-using testing::outcome;
-using testing::read_text;
-using testing::TempDir;
-using testing::write_text;
-
-WallTime at_millis(std::int64_t millis) { return WallTime(std::chrono::milliseconds(millis)); }
+using namespace testing;
 
 Clock fixed(std::int64_t millis) {
   return [millis] { return at_millis(millis); };

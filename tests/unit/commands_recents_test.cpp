@@ -3,19 +3,14 @@
 
 #include <ostream>
 
-#include "commands_fake_host.hpp"
 #include "src/commands/kept_json.hpp"
 #include "src/commands/recents.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {
 
-using testing::FakeHost;
-using testing::FakeMenuEntry;
-using testing::outcome;
-using testing::read_text;
-using testing::TempDir;
-using testing::write_text;
+using namespace testing;
 using Kind = MenuEntry::Kind;
 using List = std::vector<std::string>;
 
@@ -168,7 +163,7 @@ class UpdateRecentsMenu : public ::testing::TestWithParam<int> {};
 TEST_P(UpdateRecentsMenu, FillsTheTenSlotsInOrder) {
   const int count = GetParam();
   FakeHost host("/unused");
-  host.menu_bar = testing::standard_menu_bar();
+  host.menu_bar = standard_menu_bar();
   recent_of(host).children[0]->enabled = true;  // a stale state the call must overwrite
 
   ASSERT_EQ(outcome(update_recents_menu(host, numbered("/d/file", count))), "ok");
@@ -220,7 +215,7 @@ TEST(UpdateRecentsMenuSearch, DepthFirstSkippingUnlistableSubmenus) {
 
 TEST(UpdateRecentsMenuSlots, SkipsMissingOrNonPlainSlotsAndStopsAtTheFirstFailure) {
   FakeHost host("/unused");
-  host.menu_bar = testing::standard_menu_bar();
+  host.menu_bar = standard_menu_bar();
   FakeMenuEntry& recent = recent_of(host);
   recent.children.erase(recent.children.begin() + 1);  // no slot 1
   recent.children[1] = std::make_unique<FakeMenuEntry>("file/recent/2", Kind::Other, "sep");

@@ -1,18 +1,14 @@
 // The documentation windows, the release-notes marker and the start-up asset checks.
 #include <gtest/gtest.h>
 
-#include "commands_fake_host.hpp"
 #include "src/commands/diagnostics.hpp"
 #include "src/commands/release_notes.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {
 
-using testing::FakeHost;
-using testing::outcome;
-using testing::read_text;
-using testing::TempDir;
-using testing::write_text;
+using namespace testing;
 using Calls = std::vector<std::string>;
 
 // Collects diagnostic records for the life of the test.

@@ -3,14 +3,13 @@
 
 #include <ostream>
 
-#include "commands_fake_host.hpp"
 #include "src/lib/dispatcher.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {
 
-using testing::FakeHost;
-using testing::TempDir;
+using namespace testing;
 using Json = nlohmann::json;
 
 // The reply as one comparable text: "error: <text>" or "value: <JSON>"; "not handled" for
@@ -49,7 +48,7 @@ TEST_P(DispatcherDecoding, FailingArgumentRunsNoBody) {
 
   EXPECT_EQ(reply_text(host, c.command, args), c.reply);
 
-  EXPECT_TRUE(testing::folder_names(dir.path()).empty());
+  EXPECT_TRUE(folder_names(dir.path()).empty());
   EXPECT_TRUE(host.broadcasts.empty());
 }
 
@@ -126,7 +125,7 @@ TEST(Dispatcher, BytesPayloadIsARawBodyReplyForTheFirstKey) {
                 "bytes payload");
   // Commands without keys do not look at the arguments.
   EXPECT_EQ(reply_text(host, "clear_autosave", raw), "value: null");
-  EXPECT_TRUE(testing::folder_names(dir.path()).empty());
+  EXPECT_TRUE(folder_names(dir.path()).empty());
 }
 
 TEST(Dispatcher, DocumentRoundTripAndBodyFailureUnchanged) {
@@ -173,7 +172,7 @@ TEST(Dispatcher, AutosaveRecentsLogAndWindows) {
   ASSERT_EQ(host.broadcasts.size(), 1U);
 
   EXPECT_EQ(reply_text(host, "update_recents_menu", Json{{"paths", {doc}}}), "error: menu not set");
-  host.menu_bar = testing::standard_menu_bar();
+  host.menu_bar = standard_menu_bar();
   EXPECT_EQ(reply_text(host, "update_recents_menu", Json{{"paths", {doc}}}), "value: null");
 
   EXPECT_EQ(reply_text(host, "log_error", Json{{"line", "[error] x"}}), "value: null");

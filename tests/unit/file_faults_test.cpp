@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "commands_fake_host.hpp"
 #include "src/commands/atomic_write.hpp"
 #include "src/commands/autosave.hpp"
 #include "src/commands/documents.hpp"
@@ -20,18 +19,13 @@
 #include "src/commands/file_io.hpp"
 #include "src/commands/kept_json.hpp"
 #include "src/commands/recents.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::folder_names;
-using testing::outcome;
-using testing::read_text;
-using testing::TempDir;
-using testing::write_text;
-
-Bytes bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+using namespace testing;
 
 // Installs a fault hook for one test and removes it again.
 class FaultHook {

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "commands_fake_host.hpp"
 #include "src/commands/kept_json.hpp"
+#include "support.hpp"
 
 namespace qj {
 namespace {

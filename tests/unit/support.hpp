@@ -1,13 +1,18 @@
-// Test doubles for the host the command bodies run in, and a scratch folder per test.
+// The unit tests' one support header: a scratch folder per test, file and time helpers, and test
+// doubles for the host the command bodies run in, all in qj::testing.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <expected>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "src/commands/clock.hpp"
 #include "src/commands/host_services.hpp"
 
 namespace qj::testing {
@@ -63,6 +69,14 @@ inline void write_text(const std::filesystem::path& file, const std::string& tex
 inline std::string read_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::uint8_t> bytes_of(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+inline WallTime at_millis(std::int64_t millis) {
+  return WallTime(std::chrono::milliseconds(millis));
 }
 
 // Names of the entries directly in a folder.
