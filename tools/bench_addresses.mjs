@@ -2,8 +2,8 @@
 import { performance } from "node:perf_hooks";
 import { HardwareHandler } from "../dist/QJ_Desktop/js/hwInterface.js";
 import { getMSTList, getProductLine } from "../dist/QJ_Desktop/js/hw/catalog.mjs";
+import { FULL_LINEUP as LINEUP } from "../tests/js/support/lineup.mjs";
 
-const LINEUP = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7", "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"];
 const MODES = [
   ["Modbus TCP non-contiguous", 0, 0],
   ["Modbus TCP contiguous", 0, 1],

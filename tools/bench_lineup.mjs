@@ -3,9 +3,9 @@
 // Usage: node tools/bench_lineup.mjs [rounds]
 /* global window, document, requestAnimationFrame -- the timed part runs in the page */
 import { serveFrontEnd, launchBrowser, stubBridgeScript } from "../tests/ui/harness.mjs";
+import { FULL_LINEUP as LINEUP } from "../tests/js/support/lineup.mjs";
 
 const ROUNDS = Number(process.argv[2] ?? 60);
-const LINEUP = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7", "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"];
 
 const server = await serveFrontEnd();
 const browser = await launchBrowser();

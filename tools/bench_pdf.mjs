@@ -7,13 +7,13 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { serveFrontEnd, launchBrowser, stubBridgeScript } from "../tests/ui/harness.mjs";
+import { FULL_LINEUP as LINEUP } from "../tests/js/support/lineup.mjs";
 
 /* global window -- the Chromium part runs inside the page */
 
 const build = path.resolve(process.argv[2] ?? "build");
 const rounds = Number(process.argv[3] ?? 10);
 const runs = Number(process.argv[4] ?? 3);
-const LINEUP = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7", "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"];
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);

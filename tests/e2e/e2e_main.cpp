@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,8 +115,26 @@ bool has_event(const std::shared_ptr<std::vector<std::string>>& events, const st
   return wait_for([&] { return std::ranges::find(*events, entry) != events->end(); }, timeout_ms);
 }
 
-const QStringList kFullLineup = {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N",  "HV1-AO4-VI",
-                                 "HV1-DC8-7",   "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"};
+namespace {
+
+// The lineup every test level shares, read at start; a run without its eight codes stops here.
+QStringList read_full_lineup() {
+  const fs::path path = fs::path(QJ_SOURCE_DIR) / "tests" / "js" / "support" / "lineup.json";
+  QStringList codes;
+  for (const QJsonValue code :
+       QJsonDocument::fromJson(QByteArray::fromStdString(read_text(path))).array()) {
+    codes.append(code.toString());
+  }
+  if (codes.size() != 8 || codes.contains(QString())) {
+    std::fprintf(stderr, "no eight module codes in %s\n", path.c_str());
+    std::abort();
+  }
+  return codes;
+}
+
+}  // namespace
+
+const QStringList kFullLineup = read_full_lineup();
 
 void wait_documents_ready(Host& host) {
   shell::WebWindow* main = main_window(host);

@@ -56,7 +56,7 @@ bool has_event(const std::shared_ptr<std::vector<std::string>>& events, const st
                int timeout_ms = 5000);
 QAction* find_action(QMenuBar* bar, const std::string& id);
 
-// A full lineup of eight modules, one code a slot.
+// A full lineup of eight modules, one code a slot: the one the page tests use (lineup.json).
 extern const QStringList kFullLineup;
 // Waits until the bring-up has handed the model to the document manager.
 void wait_documents_ready(Host& host);

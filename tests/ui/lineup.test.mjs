@@ -3,6 +3,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { serveFrontEnd, launchBrowser, stubBridgeScript } from "./harness.mjs";
+import { FULL_LINEUP as CODES } from "../js/support/lineup.mjs";
 
 let server;
 let browser;
@@ -57,8 +58,6 @@ async function addModules(page, codes) {
     await closeDialogs(page);
   }
 }
-
-const CODES = ["HV1-DI8-24N", "HV1-DO8-24P", "HV1-AI4-V", "HV1-AO4-C", "HV1-SWITCHBOX", "HV1-DI16-24N", "HV1-AI8-V", "HV1-DO16-24P"];
 
 test("the picker of slot 1 offers the catalog's modules and only Add Module", async () => {
   const { page, errors } = await openLineup();

@@ -1,16 +1,14 @@
 // Shared pieces of the document tests: a recording stand-in for the host, a live model and documents.
 import { readFileSync } from "node:fs";
-import { HardwareHandler, HW_COMM_INTERFACE } from "../../../dist/QJ_Desktop/js/hwInterface.js";
-import { getMSTList, getProductLine } from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
 import { parseSettingsFile, applySettingsToHardware } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
 import { serialize } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
 import { extractSettingsFromHardware } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgExtract.mjs";
 import { DocumentManager } from "../../../dist/QJ_Desktop/js/Desktop/documentManager.mjs";
 import { validate } from "../../../dist/QJ_Desktop/js/Desktop/validation.mjs";
 import { catalogAdapter } from "../../../dist/QJ_Desktop/js/Desktop/bootstrap.mjs";
+import { liveModel } from "../support/lineup.mjs";
 
-export const ADAPTER_ID = "0x7800FF81";
-export const EIGHT = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7", "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"];
+export { FULL_LINEUP as EIGHT, liveModel } from "../support/lineup.mjs";
 
 export const TEMPLATE_BYTES = new Uint8Array(readFileSync(new URL("../../../dist/QJ_Desktop/empty-template.qjcfg", import.meta.url)));
 export const templateDoc = () => parseSettingsFile(TEMPLATE_BYTES);
@@ -106,16 +104,6 @@ export function stubHost(commands = {}) {
     },
   };
   return host;
-}
-
-// The live model as the page's bring-up leaves it, with its interface.
-export function liveModel(codes = []) {
-  const handler = new HardwareHandler("HV1", 8, getProductLine("HV1"), getMSTList());
-  const face = new HW_COMM_INTERFACE();
-  face.setBackend(handler);
-  handler.loadCPU(ADAPTER_ID, ADAPTER_ID, true);
-  codes.forEach((code, i) => code && handler.setModule(i + 1, code));
-  return { handler, face };
 }
 
 // Document bytes of a lineup, built from the template through the model; a version given replaces the

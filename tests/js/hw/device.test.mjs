@@ -7,43 +7,58 @@ import { turnOnEditing } from "../../../dist/QJ_Desktop/js/views/editingSwitch.m
 import { getMSTList, getModuleId, getProductLine } from "../../../dist/QJ_Desktop/js/hw/catalog.mjs";
 import { getModuleDefaultCfgBytes } from "../../../dist/QJ_Desktop/js/hw/codec.mjs";
 import { IO_TYPE_UNKNOWN } from "../../../dist/QJ_Desktop/js/hw/model.mjs";
+import { ADAPTER_ID, FULL_LINEUP, liveModel } from "../support/lineup.mjs";
 
-const ADAPTER_ID = "0x7800FF81";
-const CODES = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7", "HV1-AI4-TC", "HV1-DI16-24N", "HV1-AC4-2"];
-
-// A view that records the calls the interface makes into the lineup view and dialogs.
+// A view that records the calls the interface makes into the lineup view and dialogs, and keeps what
+// it would show: the lineup of its last redraw, the dialog and IO map it opened, the slots whose strips
+// offer the picker, the menu items it switched on and whether the end cap offers the picker.
 function recordingView() {
   const calls = [];
+  const seen = { lineup: null, detail: null, ioMap: null, offered: new Set(), editing: null, endCap: false };
   const view = {
     ...noOpView(),
-    displayModules: () => calls.push(["displayModules"]),
-    showModuleDetail: (_h, slot, element) => calls.push(["showModuleDetail", slot, element]),
-    allowSlotInteraction: (slot) => calls.push(["allow", slot]),
-    removeSlotInteraction: (slot) => calls.push(["remove", slot]),
-    enableFinalSlot: () => calls.push(["enableFinalSlot"]),
-    turnOnEditing: (btnTags) => calls.push(["turnOnEditing", btnTags]),
-    showIOMapDialog: (text) => calls.push(["showIOMapDialog", text]),
+    displayModules(handler) {
+      calls.push(["displayModules"]);
+      seen.lineup = names(handler);
+    },
+    showModuleDetail(handler, slot, element) {
+      calls.push(["showModuleDetail", slot, element]);
+      seen.detail = { slot, module: handler.getModuleName(slot), parent: element };
+    },
+    allowSlotInteraction(slot) {
+      calls.push(["allow", slot]);
+      seen.offered.add(slot);
+    },
+    removeSlotInteraction(slot) {
+      calls.push(["remove", slot]);
+      seen.offered.delete(slot);
+    },
+    enableFinalSlot() {
+      calls.push(["enableFinalSlot"]);
+      seen.endCap = true;
+    },
+    turnOnEditing(btnTags) {
+      calls.push(["turnOnEditing", btnTags]);
+      seen.editing = btnTags;
+    },
+    showIOMapDialog(text) {
+      calls.push(["showIOMapDialog", text]);
+      seen.ioMap = text;
+    },
   };
-  return { view, calls };
+  return { view, calls, seen };
 }
 
-// The state bring-up leaves: the adapter loaded into both copies, editing on.
-function bringUp(view = null) {
-  const handler = new HardwareHandler("HV1", 8, getProductLine("HV1"), getMSTList());
-  if (view) handler.setView(view);
-  const face = new HW_COMM_INTERFACE();
-  face.setBackend(handler);
-  face.turnOnEditing();
-  handler.loadCPU(ADAPTER_ID, ADAPTER_ID, true);
-  return { handler, face };
-}
-
+// The state bring-up leaves (the adapter loaded into both copies) with `codes` placed from slot 1,
+// drawing through `view`, editing on.
 function withLineup(codes, view = null) {
-  const { handler, face } = bringUp(view);
-  codes.forEach((code, i) => code && handler.setModule(i + 1, code));
+  const { handler, face } = liveModel(codes);
+  if (view) handler.setView(view);
+  face.turnOnEditing();
   return { handler, face };
 }
 
+const bringUp = (view = null) => withLineup([], view);
 const names = (handler) => Array.from({ length: 8 }, (_, i) => handler.getModuleName(i + 1));
 const select = (slot, code) => ({
   getAttribute: (name) => (name === "data-slot" ? String(slot) : null),
@@ -71,19 +86,19 @@ test("the state after bring-up", () => {
 });
 
 test("editing sequences through hw", () => {
-  const [A, B, C, D, E, F, G, H] = CODES;
+  const [A, B, C, D, E, F, G, H] = FULL_LINEUP;
   const X = "HV1-DO16-24P";
   const cases = [
     ["add into slot 1 of an empty lineup", [], (hwi) => hwi.addModuleToLineup(select(1, A)), [A], 1],
     ["insert at slot 1 of A, B", [A, B], (hwi) => hwi.insertModuleToLineup(select(1, X)), [X, A, B], 3],
     ["insert at slot 2 of A, B, C", [A, B, C], (hwi) => hwi.insertModuleToLineup(select(2, X)), [A, X, B, C], 4],
-    ["insert at slot 3 of a full lineup drops slot 8", CODES, (hwi) => hwi.insertModuleToLineup(select(3, X)), [A, B, X, C, D, E, F, G], 8],
+    ["insert at slot 3 of a full lineup drops slot 8", FULL_LINEUP, (hwi) => hwi.insertModuleToLineup(select(3, X)), [A, B, X, C, D, E, F, G], 8],
     ["remove slot 2 of A, B, C", [A, B, C], (hwi) => hwi.removeModuleFromLineup(2), [A, C], 2],
     ["remove slot 3 (the mark) of A, B, C", [A, B, C], (hwi) => hwi.removeModuleFromLineup(3), [A, B], 2],
     ["remove slot 1 of A, (empty), C", [A, null, C], (hwi) => hwi.removeModuleFromLineup(1), [null, C], 2],
     ["remove with the slot as text", [A, B, C], (hwi) => hwi.removeModuleFromLineup("1"), [B, C], 2],
     ["remove an empty slot above the mark", [A, B], (hwi) => hwi.removeModuleFromLineup(5), [A, B], 2],
-    ["remove slot 8 of a full lineup", CODES, (hwi) => hwi.removeModuleFromLineup(8), CODES.slice(0, 7), 7],
+    ["remove slot 8 of a full lineup", FULL_LINEUP, (hwi) => hwi.removeModuleFromLineup(8), FULL_LINEUP.slice(0, 7), 7],
     ["replace slot 2", [A, B, C], (hwi) => hwi.addModuleToLineup(select(2, X)), [A, X, C], 3],
     ["add an unknown code", [A], (hwi) => hwi.addModuleToLineup(select(2, "HV1-NOPE")), [A], 1],
     ["a slot outside the lineup", [A], (hwi) => hwi.addModuleToLineup(select(9, X)), [A], 1],
@@ -125,28 +140,37 @@ test("a placed or replaced module starts from the catalog defaults", () => {
   assert.deepEqual(handler.getModuleCfgBytes(2), getModuleDefaultCfgBytes("HV1-AI4-TC"));
 });
 
-test("the calls hw makes into the view, and none that marks the document changed", (t) => {
-  const { view, calls } = recordingView();
+test("what the view shows after each lineup edit through hw, and no edit marks the document changed", (t) => {
+  const { view, seen } = recordingView();
   let dirty = 0;
   globalThis.dm = { markDirty: () => dirty++ };
   t.after(() => delete globalThis.dm);
-  const { handler, face } = withLineup(["HV1-DI8-24N", "HV1-DO8-24N"], view);
+  const [DI, AI, DO] = FULL_LINEUP;
+  const { handler, face } = withLineup([DI, DO], view);
   const btnTags = [{ id: "cleanItem", action: () => {} }];
   face.setInteractionBtns(btnTags);
   handler.genIOTxtMap = () => "HV1-QJ IO Map\n";
+  const shown = (...codes) => [...codes, ...Array(8 - codes.length).fill(null)];
+  // Each step: the action, then the lineup shown, the strips that offer the picker, and what it opened.
   const steps = [
-    [(f) => f.addModuleToLineup(select("3", "HV1-AI4-VI")), [["displayModules"], ["allow", 3], ["showModuleDetail", 3, "mainBody"]]],
-    [(f) => f.insertModuleToLineup(select(1, "HV1-AI4-VI")), [["allow", 4], ["displayModules"]]],
-    [(f) => f.removeModuleFromLineup(2), [["remove", 4], ["displayModules"]]],
-    [(f) => f.showIOMap(), [["showIOMapDialog", "HV1-QJ IO Map\n"]]],
-    [(f) => f.cleanModules(), [...Array.from({ length: 8 }, (_, i) => ["remove", i + 1]), ["displayModules"]]],
-    [(f) => f.turnOnEditing(), [["turnOnEditing", btnTags], ["enableFinalSlot"]]],
-    [(f) => f.resetToEmptyHV1QJ(), [...Array.from({ length: 8 }, (_, i) => ["remove", i + 1]), ["displayModules"]]],
+    ["editing on", (f) => f.turnOnEditing(), null, [1, 2], { editing: btnTags, endCap: true }],
+    ["add into slot 3", (f) => f.addModuleToLineup(select("3", AI)), shown(DI, DO, AI), [1, 2, 3], { detail: { slot: 3, module: AI, parent: "mainBody" } }],
+    ["insert at slot 1", (f) => f.insertModuleToLineup(select(1, AI)), shown(AI, DI, DO, AI), [1, 2, 3, 4], {}],
+    ["remove slot 2", (f) => f.removeModuleFromLineup(2), shown(AI, DO, AI), [1, 2, 3], {}],
+    ["Show IO Map", (f) => f.showIOMap(), shown(AI, DO, AI), [1, 2, 3], { ioMap: "HV1-QJ IO Map\n" }],
+    ["File > New", (f) => f.resetToEmptyHV1QJ(), shown(), [], {}],
+    ["add into slot 1", (f) => f.addModuleToLineup(select(1, DO)), shown(DO), [1], { detail: { slot: 1, module: DO, parent: "mainBody" } }],
+    ["Remove All Modules", (f) => f.cleanModules(), shown(), [], {}],
+    ["editing on again", (f) => f.turnOnEditing(), shown(), [], { editing: btnTags, endCap: true }],
   ];
-  for (const [step, expected] of steps) {
-    calls.length = 0;
+  for (const [name, step, lineup, offered, opened] of steps) {
+    Object.assign(seen, { detail: null, ioMap: null, editing: null, endCap: false });
     step(face);
-    assert.deepEqual(calls, expected);
+    assert.deepEqual(
+      { lineup: seen.lineup, offered: [...seen.offered].sort((a, b) => a - b), detail: seen.detail, ioMap: seen.ioMap, editing: seen.editing, endCap: seen.endCap },
+      { lineup, offered, detail: null, ioMap: null, editing: null, endCap: false, ...opened },
+      name,
+    );
   }
   assert.equal(dirty, 0);
 });
@@ -349,7 +373,7 @@ test("File > New: before bring-up nothing, afterwards the bring-up state", () =>
   assert.equal(early.hw, null);
   assert.equal(hw.hw, null);
 
-  const { handler, face } = withLineup(CODES);
+  const { handler, face } = withLineup(FULL_LINEUP);
   handler.loadBase("0x7800FC08", true);
   handler.loadPS("0x7800FD01", "0x7800FD01", true);
   handler.loadCommSettings(1, 3000, 2, 1, true);

@@ -96,7 +96,7 @@ function mutate(base, offsets, rnd) {
   return { file, ops };
 }
 
-test("fuzz: mutated and truncated copies of the empty template and of the eight-module lineup (AO4-C, AI4-VI, DI8, AC4-2, AI8-V, AI8-C, AO4-C, DI8)", () => {
+test("fuzz: mutated and truncated copies of the empty template and of the eight-module lineup (DI8, AI4-VI, DO8, AO4-VI, DC8-7, AI4-TC, DI16, AC4-2)", () => {
   const bases = [template, fullLineupFile()].map((file) => ({ file, offsets: structuralOffsets(file) }));
   const rnd = mulberry32(SEED);
   const outcomes = { parsed: 0, failed: 0 };

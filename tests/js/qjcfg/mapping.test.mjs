@@ -125,55 +125,55 @@ test("extract: missing parts become zeros, empty lists and none", () => {
   assert.equal(Buffer.from(io.subarray(0, 40)).toString("hex"), "00".repeat(40));
 });
 
-// The kinds of module the mapping tests rely on, from the shared eight-module lineup.
-const [ao, configurable, di, acombo] = FULL_LINEUP;
+// The kinds of module the mapping tests rely on, by slot of the shared eight-module lineup.
+const [di, configurable, , ao, , , , acombo] = FULL_LINEUP;
 
 test("the eight-module lineup holds the kinds the mapping tests need", () => {
   assert.deepEqual(
-    [getModuleType(ao), moduleHasConfig(ao), moduleHasConfig(configurable), getModuleType(configurable) !== IO_TYPE_AO, getModuleType(di), moduleHasConfig(di), getModuleType(acombo)],
-    [IO_TYPE_AO, true, true, true, IO_TYPE_DI, false, IO_TYPE_ACOMBO],
+    [getModuleType(ao), getModulePoints(ao)[1], moduleHasConfig(configurable), getModuleType(configurable) !== IO_TYPE_AO, getModuleType(di), moduleHasConfig(di), getModuleType(acombo), moduleHasConfig(acombo)],
+    [IO_TYPE_AO, 4, true, true, IO_TYPE_DI, false, IO_TYPE_ACOMBO, true],
   );
 });
 
 test("the template applied to the model, extracted and written gives the same bytes", () => {
-  const model = liveModel();
+  const model = liveModel().handler;
   const doc = parseSettingsFile(template);
   applySettingsToHardware(doc, model);
   assert.deepEqual(serialize(extractSettingsFromHardware(model, doc)), template);
 });
 
-test("the lineup AO4-C, AI4-VI, DI8, AC4-2, AI8-V, AI8-C, AO4-C, DI8 survives apply, extract and write byte for byte; presets come back signed", () => {
+test("the lineup DI8, AI4-VI, DO8, AO4-VI, DC8-7, AI4-TC, DI16, AC4-2 survives apply, extract and write byte for byte; presets come back signed", () => {
   const bytes = serialize(fullLineupDocument());
-  const model = liveModel();
+  const model = liveModel().handler;
   const doc = parseSettingsFile(bytes);
   applySettingsToHardware(doc, model);
   assert.equal(model.getMaxSlotWithModule(), 8);
   assert.equal(model.getPSName(), "HV1-MAINS48");
   assert.deepEqual([model.getCommProtocolCode(), model.getCommTimeout(), model.getCommShutdownCode(), model.getCommAddrType()], [1, 2500, 2, true]);
-  assert.deepEqual(model.getModuleTerminalValues(0), [-1, 5, -2147483647, 2147483647].slice(0, getModulePoints(ao)[1]));
+  assert.deepEqual(model.getModuleTerminalValues(3), [-1, 5, -2147483647, 2147483647]);
   assert.deepEqual(model.getModuleCfgBytes(2), Array.from(doc.sections.io.modules[1].configData));
   assert.deepEqual(serialize(extractSettingsFromHardware(model, doc)), bytes);
 });
 
-test("a save of the eight-module lineup drops presets of DI8 in slot 3, writes the catalog option bytes of AI4-VI in slot 2, keeps slot 10 empty with its scan rate 1234 and raises timeout 50 to 100", () => {
+test("a save of the eight-module lineup drops presets of DI8 in slot 1, writes the catalog option bytes of AI4-VI in slot 2, keeps slot 10 empty with its scan rate 1234 and raises timeout 50 to 100", () => {
   const doc = fullLineupDocument();
   const records = doc.sections.io.modules;
-  records[2] = { ...records[2], terminalValues: [7, 8] }; // a discrete module with presets
+  records[0] = { ...records[0], terminalValues: [7, 8] }; // a discrete module with presets
   records[1] = { ...records[1], configData: null }; // a configurable module without option bytes
   records[9] = { ...records[9], id: idOf(di), scanRate: 1234 }; // beyond the model's eight slots
   doc.sections.comm = { ...doc.sections.comm, timeout: 50 };
-  const model = liveModel();
+  const model = liveModel().handler;
   const opened = parseSettingsFile(serialize(doc));
   applySettingsToHardware(opened, model);
   const saved = parseSettingsFile(serialize(extractSettingsFromHardware(model, opened))).sections;
-  assert.deepEqual(saved.io.modules[2].terminalValues, [], "presets of a discrete module are not saved");
+  assert.deepEqual(saved.io.modules[0].terminalValues, [], "presets of a discrete module are not saved");
   assert.deepEqual(Array.from(saved.io.modules[1].configData), defaultConfig(configurable), "catalog defaults are saved");
   assert.deepEqual([saved.io.modules[9].id, saved.io.modules[9].scanRate], [0, 1234], "slot 10 is saved empty with its own fields");
   assert.equal(saved.comm.timeout, 100);
 });
 
 test("opening a document without modules empties the working lineup", () => {
-  const model = liveModel();
+  const model = liveModel().handler;
   model.setModule(1, di);
   model.setModule(2, ao);
   const doc = parseSettingsFile(template);
