@@ -63,18 +63,24 @@ test("the close box of the upper of two same-id dialogs removes the lower one fi
   assert.deepEqual(await alerts(), []);
 });
 
-test("a confirmation stays above a dialog and Escape removes only the dialog beneath", async () => {
+// Asks a confirmation over the page; window.__answers records which button answered it.
+const ask = (description) =>
+  page.evaluate((text) => {
+    window.__answers ??= [];
+    new window.__widgets.VXT_Alert(document.getElementById("mainBody"), "confirm_alert").throwAcceptDeclineAlert(
+      text,
+      "Confirm",
+      () => window.__answers.push(`${text}:accept`),
+      "Decline",
+      () => window.__answers.push(`${text}:decline`),
+    );
+  }, description);
+const answers = () => page.evaluate(() => window.__answers.splice(0));
+
+test("a confirmation stays above a dialog and Escape answers it Decline, leaving the dialog beneath", async () => {
   await reset();
   await openDialog("module_alert", "dialog");
-  await page.evaluate(() =>
-    new window.__widgets.VXT_Alert(document.getElementById("mainBody"), "confirm_alert").throwAcceptDeclineAlert(
-      "Sure?",
-      "Confirm",
-      () => (window.__accepted = true),
-      "Decline",
-      null,
-    ),
-  );
+  await ask("Sure?");
   assert.equal(await page.$eval("#confirm_alert", (node) => getComputedStyle(node).zIndex), "1000");
   assert.equal(await page.$eval("#module_alert", (node) => getComputedStyle(node).zIndex), "999");
   for (const key of ["Control+Escape", "Shift+Escape", "Alt+Escape"]) {
@@ -82,9 +88,10 @@ test("a confirmation stays above a dialog and Escape removes only the dialog ben
     assert.deepEqual(await alerts(), ["dialog", "confirm_alert"], key);
   }
   await page.keyboard.press("Escape");
-  assert.deepEqual(await alerts(), ["confirm_alert"]);
-  await page.click("#confirm_alert >> text=Confirm");
-  assert.equal(await page.evaluate(() => window.__accepted), true);
+  assert.deepEqual(await alerts(), ["dialog"]);
+  assert.deepEqual(await answers(), ["Sure?:decline"]);
+  // With no question open, Escape removes the dialogs built with a close box.
+  await page.keyboard.press("Escape");
   assert.deepEqual(await alerts(), []);
   // Escape with every dialog gone changes nothing and throws nothing.
   const errors = [];
@@ -92,6 +99,24 @@ test("a confirmation stays above a dialog and Escape removes only the dialog ben
   await page.keyboard.press("Escape");
   assert.deepEqual(await alerts(), []);
   assert.deepEqual(errors, []);
+});
+
+test("a question asked while one is open is not shown, and an answer removes the question answered", async () => {
+  await reset();
+  await ask("First?");
+  await ask("Second?");
+  assert.deepEqual(await page.$$eval("#confirm_alert .alert-description", (nodes) => nodes.map((node) => node.textContent)), ["First?"]);
+  // An element of the same id earlier in the page is not the one answered.
+  await page.evaluate(() => {
+    const other = document.createElement("div");
+    other.id = "confirm_alert";
+    other.className = "alert";
+    other.dataset.tag = "earlier";
+    document.getElementById("mainBody").prepend(other);
+  });
+  await page.click("#confirm_alert >> text=Confirm");
+  assert.deepEqual(await answers(), ["First?:accept"]);
+  assert.deepEqual(await alerts(), ["earlier"]);
 });
 
 test("box sizes follow the viewport", async () => {

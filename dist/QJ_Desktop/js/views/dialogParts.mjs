@@ -44,6 +44,11 @@ export function confirmAction(parent, description, onConfirm, onDecline = null) 
   new VXT_Alert(pageElement(parent), "confirm_alert").throwAcceptDeclineAlert(description, "Confirm", onConfirm, "Decline", onDecline);
 }
 
+// A confirmation of a change to the lineup: the focus starts on Decline, so Enter alone changes nothing.
+export function confirmLineupChange(parent, description, onConfirm) {
+  new VXT_Alert(pageElement(parent), "confirm_alert").throwAcceptDeclineAlert(description, "Confirm", onConfirm, "Decline", null, true);
+}
+
 // A message with one OK button.
 export function showMessage(parent, description) {
   new VXT_Alert(pageElement(parent), "confirm_alert").throwAckAlert(description, "OK", null);

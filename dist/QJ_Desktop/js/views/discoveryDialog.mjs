@@ -16,7 +16,7 @@ import {
 import { idText, idValue } from "../hw/ids.mjs";
 import { hw } from "../hwInterface.js";
 import { buildModuleImage } from "./picker.mjs";
-import { button, confirmAction, el, hint, keepFormsInPlace, lines, markDirty, pageElement } from "./dialogParts.mjs";
+import { button, confirmLineupChange, el, hint, keepFormsInPlace, lines, markDirty, pageElement } from "./dialogParts.mjs";
 
 const TYPE_NAMES = new Map([
   [IO_TYPE_DI, "Digital Input"],
@@ -112,7 +112,7 @@ export function showDiscoveryDetail(handler, slot, element) {
   } else if (working.name && found.name) {
     const group = el("div", { id: "discModCfg", classes: "buttonGroup center", attrs: { "data-slot": n, "data-modname": found.name } });
     const replace = button("replaceDiscModBtn", "btn vxt-btn-primary btn-sm", "Replace Module", () => {
-      confirmAction(parent, "Are you sure you want to replace the configured module with the discovered module?", () => {
+      confirmLineupChange(parent, "Are you sure you want to replace the configured module with the discovered module?", () => {
         removeDialogs(parent);
         hw.addModuleToLineup(group);
         markDirty();
@@ -128,7 +128,7 @@ export function showDiscoveryDetail(handler, slot, element) {
       markDirty();
     };
     const choose = button("addDiscModBtn", "btn vxt-btn-primary btn-sm", working.name ? "Replace Module" : "Add Module", () => {
-      if (working.name) confirmAction(parent, "Are you sure you want to replace the configured module with the selected module?", put);
+      if (working.name) confirmLineupChange(parent, "Are you sure you want to replace the configured module with the selected module?", put);
       else put();
     });
     hint(choose, working.name ? "Replace the configured module with the discovered module" : "Add selected module to the configuration");

@@ -34,8 +34,9 @@ export function buildModuleImage(handler, container, moduleName, slot, style = "
   return column;
 }
 
+// Every question of the picker changes the lineup: the focus starts on Decline.
 function confirm(panel, question, onConfirm) {
-  new VXT_Alert(panel, CONFIRM_ALERT_ID).throwAcceptDeclineAlert(question, "Confirm", onConfirm, "Decline", null);
+  new VXT_Alert(panel, CONFIRM_ALERT_ID).throwAcceptDeclineAlert(question, "Confirm", onConfirm, "Decline", null, true);
 }
 
 function actionButton(id, text, classes, hint, onClick) {

@@ -4,13 +4,105 @@
 import { DRAWING_GLOBALS } from "../drawings/drawingGlobals.mjs";
 import { classList, element, putContent, resolveElement } from "./content.mjs";
 
-// Removes the first element of the page with that id, as the close box, Escape and close() do.
+// Dialogs in the order they were shown; the ones no longer in the page are dropped when read.
+const shown = [];
+
+function openDialogs() {
+  for (let i = shown.length - 1; i >= 0; i--) if (!shown[i].isOpen()) shown.splice(i, 1);
+  return shown;
+}
+
+// The dialog that holds the keyboard: the open confirmation, else the dialog shown last.
+function topDialog() {
+  const open = openDialogs();
+  return open.findLast((dialog) => dialog.answers != null) ?? open.at(-1) ?? null;
+}
+
+// After a dialog went away the focus goes back into the one now on top.
+function settleFocus() {
+  topDialog()?.takeFocus();
+}
+
+// Removes the first element of the page with that id, as the close box and Escape do.
 function removeFirst(id) {
-  document.getElementById(id)?.remove();
+  const node = document.getElementById(id);
+  if (!node) return;
+  node.remove();
+  settleFocus();
 }
 
 function escapeWithoutModifier(event) {
   return event.key === "Escape" && !event.ctrlKey && !event.altKey && !event.shiftKey;
+}
+
+const FOCUSABLE = "button, input, select, textarea, a[href], [tabindex]";
+
+// The controls Tab visits in a dialog, in page order; of a radio group only the checked option.
+function tabStops(root) {
+  return [...root.querySelectorAll(FOCUSABLE)].filter((node) => {
+    if (node.disabled || node.tabIndex < 0 || node.getClientRects().length === 0) return false;
+    if (node.type !== "radio" || node.checked || !node.name) return true;
+    const group = [...root.querySelectorAll(`input[type=radio][name="${CSS.escape(node.name)}"]`)];
+    return !group.some((radio) => radio.checked) && group[0] === node;
+  });
+}
+
+function cycleFocus(dialog, backward) {
+  const stops = tabStops(dialog.box);
+  if (stops.length === 0) {
+    dialog.box.focus();
+    return;
+  }
+  const active = document.activeElement;
+  let index = stops.indexOf(active);
+  if (index < 0) {
+    // From the box itself or a control Tab skips: the next stop after it in page order.
+    const after = dialog.box.contains(active) ? stops.findIndex((node) => active.compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING) : -1;
+    index = after < 0 ? (backward ? 0 : -1) : backward ? after : after - 1;
+  }
+  stops[(index + (backward ? -1 : 1) + stops.length) % stops.length].focus();
+}
+
+// While a dialog is open the page beneath takes no keys: Tab stays in the dialog on top, Escape
+// answers an open confirmation (and nothing else), and focus or clicks that reach the page beneath,
+// as a slot's access key does, are turned back.
+if (typeof document !== "undefined") {
+  document.addEventListener(
+    "keydown",
+    (event) => {
+      const top = topDialog();
+      if (!top) return;
+      if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) {
+        event.preventDefault();
+        cycleFocus(top, event.shiftKey);
+      } else if (top.answers != null && escapeWithoutModifier(event)) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        top.answers.decline();
+      }
+    },
+    true,
+  );
+  document.addEventListener(
+    "focusin",
+    (event) => {
+      const top = topDialog();
+      if (top && !top.overlay.contains(event.target)) top.takeFocus();
+      else if (top) top.lastFocus = event.target;
+    },
+    true,
+  );
+  document.addEventListener(
+    "click",
+    (event) => {
+      const top = topDialog();
+      if (top && !top.overlay.contains(event.target)) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+      }
+    },
+    true,
+  );
 }
 
 function button(text, classes, onClick) {
@@ -30,6 +122,16 @@ export class VXT_Alert {
     this.overlay.id = id;
     this.overlay.style.display = "none";
     this.box = element("div", ["alert-box", ...classList(classes)]);
+    // Focusable only from code: a dialog without a control to start on holds the focus on its box.
+    this.box.tabIndex = -1;
+    this.box.style.outline = "none";
+    // A confirmation's {decline}, which Escape calls; null for other dialogs.
+    this.answers = null;
+    // The control the focus was on last inside this dialog, and where it starts when shown.
+    this.lastFocus = null;
+    this.firstFocus = null;
+    // Set when a question was refused because another one is open; such a dialog is never shown.
+    this.refused = false;
     this.closeBox = null;
     if (hasCloseBtn) {
       this.closeBox = element("div", "closebtn");
@@ -76,45 +178,73 @@ export class VXT_Alert {
     if (this.hasCloseBtn) this.onClose = onClose;
   }
 
+  isOpen() {
+    return this.overlay.isConnected && this.overlay.style.display !== "none";
+  }
+
+  // Puts the focus back where it was in this dialog, else on its first control (or its box).
+  takeFocus() {
+    const target = [this.lastFocus, this.firstFocus].find((node) => node?.isConnected && this.box.contains(node));
+    (target ?? this.box).focus();
+  }
+
   display() {
+    if (this.refused) return;
     const parent = resolveElement(this.parent);
     if (!this.overlay.isConnected) parent.append(this.overlay);
     this.overlay.style.display = "block";
+    if (!shown.includes(this)) shown.push(this);
+    // A dialog opened over an open confirmation waits beneath it; any other takes the keyboard.
+    topDialog()?.takeFocus();
   }
 
-  #prompt(description, buttons) {
+  // Shows the question with its buttons; it is answered at most once. While another question is
+  // open it shows nothing, so a repeated key press cannot stack a second one.
+  #prompt(description, buttons, focusIndex) {
+    if (openDialogs().some((dialog) => dialog.answers != null)) {
+      this.refused = true;
+      return;
+    }
     this.content.classList.add("alert-prompt");
     this.content.append(putContent(element("div", "alert-description"), description));
     const group = element("div", "alert-buttons");
-    group.append(...buttons);
+    const nodes = buttons.map(({ text, classes, action }) =>
+      button(text, classes, () => {
+        if (this.answers == null) return;
+        this.answers = null;
+        try {
+          if (action != null) action();
+        } finally {
+          this.close();
+        }
+      }),
+    );
+    group.append(...nodes);
     this.content.append(group);
+    this.answers = { decline: () => nodes.at(-1).click() };
+    this.firstFocus = nodes[focusIndex];
     this.display();
   }
 
-  throwAcceptDeclineAlert(description, acceptText, onAccept, declineText, onDecline) {
+  // focusDecline: the focus starts on the decline button, for questions whose accept changes the
+  // lineup, so that Enter alone never does.
+  throwAcceptDeclineAlert(description, acceptText, onAccept, declineText, onDecline, focusDecline = false) {
     this.overlay.style.zIndex = "1000";
     this.box.classList.add("small");
-    this.#prompt(description, [
-      button(acceptText, "btn vxt-btn-primary btn-sm", () => {
-        if (onAccept != null) onAccept();
-        this.close();
-      }),
-      button(declineText, "btn vxt-btn-primary btn-sm cancel-btn", () => {
-        if (onDecline != null) onDecline();
-        this.close();
-      }),
-    ]);
+    this.#prompt(
+      description,
+      [
+        { text: acceptText, classes: "btn vxt-btn-primary btn-sm", action: onAccept },
+        { text: declineText, classes: "btn vxt-btn-primary btn-sm cancel-btn", action: onDecline },
+      ],
+      focusDecline ? 1 : 0,
+    );
   }
 
   throwAckAlert(description, okText, onAck) {
     this.overlay.style.zIndex = "1000";
     this.box.classList.add("small");
-    this.#prompt(description, [
-      button(okText, "btn vxt-btn-primary btn-sm", () => {
-        if (onAck != null) onAck();
-        this.close();
-      }),
-    ]);
+    this.#prompt(description, [{ text: okText, classes: "btn vxt-btn-primary btn-sm", action: onAck }], 0);
   }
 
   #afterTimeout(timeout, callback) {
@@ -146,7 +276,10 @@ export class VXT_Alert {
     this.overlay.replaceChildren();
   }
 
+  // Removes this dialog; another of the same id, such as a question asked again, stays.
   close() {
-    removeFirst(this.id);
+    if (!this.overlay.isConnected) return;
+    this.overlay.remove();
+    settleFocus();
   }
 }
