@@ -137,11 +137,12 @@ std::expected<void, std::string> setup_host(Host& host) {
   check_quick_start_asset(*host.services);
   check_release_notes_asset(*host.services);
 
+  // The main page is still loading and hears neither; once its handlers are in place it asks for
+  // both with load_recents and read_autosave.
   const std::filesystem::path folder = app_data_dir_or_temp(*host.services);
-  host.shell->broadcast_startup(QStringLiteral("recents-loaded"), load_startup_recents(folder));
+  host.shell->broadcast(QStringLiteral("recents-loaded"), load_startup_recents(folder));
   if (const auto snapshot = read_autosave_files(folder)) {
-    host.shell->broadcast_startup(QStringLiteral("autosave-found"),
-                                  serialize_autosave_snapshot(*snapshot));
+    host.shell->broadcast(QStringLiteral("autosave-found"), serialize_autosave_snapshot(*snapshot));
   }
   return {};
 }

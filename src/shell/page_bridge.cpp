@@ -96,7 +96,6 @@ void PageBridge::event_listen(const Json& id, const Json& args) {
   const QString event = QString::fromStdString(name);
   listening_.insert(event);
   reply(id, nullptr);
-  shell_.page_listens(*this, window_.label(), event);
 }
 
 void PageBridge::window_set_title(const Json& id, const Json& args) {

@@ -182,21 +182,6 @@ void Shell::broadcast(const QString& name, const nlohmann::json& payload) {
   for (auto& [label, bridge] : bridges_) bridge->deliver(name, text);
 }
 
-void Shell::broadcast_startup(const QString& name, const nlohmann::json& payload) {
-  broadcast(name, payload);
-  startup_events_[name] = QString::fromStdString(
-      payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-void Shell::page_listens(PageBridge& bridge, const QString& window_label, const QString& name) {
-  if (window_label.toStdString() != config_.main_window) return;
-  const auto it = startup_events_.find(name);
-  if (it == startup_events_.end()) return;
-  const QString payload = it->second;
-  startup_events_.erase(it);
-  bridge.deliver(name, payload);
-}
-
 void Shell::destroy_window(WebWindow* window) {
   if (window == nullptr) return;
   window->hide();

@@ -52,10 +52,6 @@ class Shell : public QObject {
   [[nodiscard]] WebWindow* window(const QString& label) const;
   // Sends the event to every page that listens for it now.
   void broadcast(const QString& name, const nlohmann::json& payload);
-  // Broadcasts a start-up event and keeps its payload for the main page, which registers its
-  // handlers only after the start-up broadcasts: the first time that page listens for the event,
-  // the kept payload is delivered to it once.
-  void broadcast_startup(const QString& name, const nlohmann::json& payload);
   // Hides the window and destroys it on the next turn of the loop.
   void destroy_window(WebWindow* window);
 
@@ -64,8 +60,6 @@ class Shell : public QObject {
   [[nodiscard]] const CapabilitySet& capabilities() const { return capabilities_; }
   [[nodiscard]] ShellHooks& hooks() { return hooks_; }
   [[nodiscard]] QWebEngineProfile* profile() const { return profile_; }
-  // Called by a bridge after its page started listening for `name`.
-  void page_listens(PageBridge& bridge, const QString& window_label, const QString& name);
 
  signals:
   void window_created(qj::shell::WebWindow* window);
@@ -78,7 +72,6 @@ class Shell : public QObject {
   QWebEngineProfile* profile_;
   std::map<QString, WebWindow*> windows_;
   std::map<QString, PageBridge*> bridges_;
-  std::map<QString, QString> startup_events_;  // name -> payload, until delivered
 };
 
 // Sets the web engine's process flags (WebRTC kept off the network); call before the

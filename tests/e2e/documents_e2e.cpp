@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "tests/e2e/driver.hpp"
 #include "tests/e2e/scenarios.hpp"
@@ -401,6 +402,54 @@ TEST(Documents, RestoreAfterAKillAndASecondKillAtThePrompt) {
   EXPECT_EQ(prompt.substr(prompt.size() - 2), "Z?") << prompt;
   EXPECT_EQ(line_after(outcome.out, "LINEUP "), kRestored);
   EXPECT_EQ(line_after(outcome.out, "KEPT "), "1");
+}
+
+// The restore prompts on screen now.
+int restore_prompts() {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box != nullptr && box->isVisible() &&
+        box->text().startsWith(QStringLiteral("Restore unsaved work from "))) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Counts the restore prompts and the Recent menu updates of a start, then dies at the prompt.
+const RegisterScenario count_offers("documents-count-offers", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    auto updates = std::make_shared<int>(0);
+    auto& dispatch = host.shell->hooks().dispatch;
+    auto inner = dispatch;
+    dispatch = [updates, inner](const QString& label, const std::string& name,
+                                const shell::CommandArgs& args) {
+      if (name == "update_recents_menu") ++*updates;
+      return inner(label, name, args);
+    };
+    wait_documents_ready(host);
+    wait_box();
+    pause(1500);  // a second offer would be on screen by now
+    say("PROMPTS " + std::to_string(restore_prompts()));
+    say("RECENT-UPDATES " + std::to_string(*updates));
+    std::raise(SIGKILL);
+  };
+  return scenario;
+});
+
+TEST(Documents, OneRestorePromptAndOneRecentListAtEachStart) {
+  const fs::path home = scratch_home("documents-count-offers");
+  const Outcome died = run_scenario("documents-edit-and-die", home);
+  ASSERT_NE(died.out.find("AUTOSAVED"), std::string::npos) << died.out << died.err;
+  for (int start = 1; start <= 3; ++start) {
+    const Outcome outcome = run_scenario("documents-count-offers", home);
+    EXPECT_EQ(line_after(outcome.out, "PROMPTS "), "1") << "start " << start << "\n"
+                                                        << outcome.out << outcome.err;
+    EXPECT_EQ(line_after(outcome.out, "RECENT-UPDATES "), "1") << "start " << start << "\n"
+                                                               << outcome.out << outcome.err;
+  }
 }
 
 TEST(Documents, DiscardAtTheRestorePromptRemovesTheSnapshot) {

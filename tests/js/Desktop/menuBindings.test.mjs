@@ -372,3 +372,45 @@ test("start-up without a snapshot releases the store for later clears", async ()
   await dm.newDocument();
   assert.equal(host.commandsSent("clear_autosave").length, 1);
 });
+
+// A host that also hands each new listener the event it has held since start-up.
+function replayingHost(held, commands) {
+  const host = stubHost(commands);
+  const listen = host.event.listen;
+  host.event.listen = (name, handler) => {
+    const registered = listen(name, handler);
+    if (Object.hasOwn(held, name)) registered.then(() => host.emit(name, held[name]));
+    return registered;
+  };
+  return host;
+}
+
+const STARTUP_ROUTES = [
+  ["the pull alone", (held, commands) => stubHost(commands), []],
+  ["held events replayed and the pull", replayingHost, []],
+  ["the pull and a late autosave-found", (held, commands) => stubHost(commands), ["autosave-found"]],
+];
+for (const [name, makeHost, late] of STARTUP_ROUTES) {
+  test(`start-up through ${name}: one restore prompt, the recent list once`, async () => {
+    const snapshot = qjcfgSnapshot(FOUR);
+    const held = { "recents-loaded": ["/a.qjcfg"], "autosave-found": snapshot };
+    const host = makeHost(held, { load_recents: ["/a.qjcfg"], read_autosave: snapshot });
+    const { dm, handler } = makeManager({ host });
+    dm.holdAutosaveStore();
+    await dm.newDocument();
+    // Restore on the first prompt, Discard on any second one.
+    host.answer("message", true, false);
+    bindMenu({ hostApi: host, dm });
+    await flush();
+    await flush();
+    for (const event of late) host.emit(event, held[event]);
+    await flush();
+    await flush();
+    assert.deepEqual(host.messages(), ["Restore unsaved work from 2026-12-14T09:31:33.000Z?"]);
+    assert.deepEqual(host.commandsSent("update_recents_menu"), [{ paths: ["/a.qjcfg"] }]);
+    assert.equal(host.commandsSent("clear_autosave").length, 0, "the restored work keeps its snapshot");
+    assert.deepEqual(lineupOf(handler).slice(0, 4), FOUR);
+    assert.equal(dm.isDirty, true);
+    clearTimeout(dm._autosaveTimer);
+  });
+}

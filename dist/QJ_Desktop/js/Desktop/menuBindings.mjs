@@ -118,11 +118,16 @@ function restoreSnapshot(dm, snapshot) {
   dm.markDirty();
 }
 
+// Managers whose start-up snapshot has been offered: one prompt a page, however often it arrives.
+const offered = new WeakSet();
+
 export async function handleAutosaveFound(hostApi, dm, snapshot) {
+  if (offered.has(dm)) return;
   if (snapshot == null) {
     dm.releaseAutosaveStore?.();
     return;
   }
+  offered.add(dm);
   const time = snapshotTime(snapshot.timestamp);
   const restore = await hostApi.dialog.message(`Restore unsaved work from ${time}?`, {
     kind: "info",
@@ -190,8 +195,9 @@ async function handleCloseRequested(hostApi, dm) {
 }
 
 // The host broadcasts the start-up recent list and snapshot before this page listens; they are asked
-// for again once every handler is in place and handled as those two events.
-async function deliverStartup(hostApi, dm, registrations) {
+// for once every handler is in place and handled as those two events. The host answers in order, so
+// a list that came in before the answer already holds what the answer holds.
+async function deliverStartup(hostApi, dm, registrations, recentsArrived) {
   await Promise.allSettled(registrations);
   let recents = [];
   try {
@@ -199,7 +205,7 @@ async function deliverStartup(hostApi, dm, registrations) {
   } catch {
     recents = [];
   }
-  handleRecentsLoaded(hostApi, recents);
+  if (!recentsArrived()) handleRecentsLoaded(hostApi, recents);
   let snapshot = null;
   try {
     snapshot = await hostApi.invoke("read_autosave", {});
@@ -215,8 +221,12 @@ export function bindMenu({ hostApi, dm }) {
       throw error;
     });
   };
+  let recentsArrived = false;
   const registrations = [
-    hostApi.event.listen("recents-loaded", (event) => handleRecentsLoaded(hostApi, event?.payload)),
+    hostApi.event.listen("recents-loaded", (event) => {
+      recentsArrived = true;
+      handleRecentsLoaded(hostApi, event?.payload);
+    }),
     hostApi.event.listen("menu", (event) => handleMenu(hostApi, dm, event?.payload)),
     hostApi.event.listen("close-requested", () => {
       handleCloseRequested(hostApi, dm).catch(unexpected);
@@ -225,7 +235,7 @@ export function bindMenu({ hostApi, dm }) {
       handleAutosaveFound(hostApi, dm, event?.payload).catch(unexpected);
     }),
   ].map((registration) => Promise.resolve(registration));
-  deliverStartup(hostApi, dm, registrations).catch(unexpected);
+  deliverStartup(hostApi, dm, registrations, () => recentsArrived).catch(unexpected);
 }
 
 // For tests: forget the recent list between cases.
