@@ -100,7 +100,7 @@ export function showDiscoveryDetail(handler, slot, element) {
   discovered.append(describe(found.name, found.name ? found.type : IO_TYPE_UNKNOWN));
   container.append(configured, discovered);
 
-  const actions = el("div", { style: "padding: 10px; border-top: 2px solid black; display: flex; justify-content: center; width: 100%" });
+  const actions = el("div", { classes: "dialog-actions" });
   if (!working.name && found.name) {
     const select = modulePick(n, found.name);
     const add = button("addDiscModBtn", "btn vxt-btn-primary btn-sm", "Add Module", () => {
