@@ -25,6 +25,8 @@ const LOGIC_FILES = [
   `${PAGE}/Desktop/qjcfgExtract.mjs`,
   `${PAGE}/hwInterface.js`,
   `${PAGE}/HalvernSettingsFile.js`,
+  // The product data, which the document manager imports.
+  `${PAGE}/product.mjs`,
 ];
 // Inside the logic folders but publishing or DOM code.
 const LOGIC_EXCEPTIONS = [`${PAGE}/**/*Globals.mjs`, `${PAGE}/exports/pdfReport.mjs`];

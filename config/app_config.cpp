@@ -1,19 +1,21 @@
 // Constant values of the application configuration.
 #include "config/app_config.hpp"
 
+#include "config/product.hpp"  // generated from the product data's owner, js/product.mjs
+
 namespace qj {
 
 const AppConfig& app_config() {
   static const AppConfig config{
-      .product_name = "Halvern QJ Designer",
-      .version = "1.0.4",
+      .product_name = std::string(kProductName),
+      .version = std::string(kProductVersion),
       .identifier = "com.halvern.qj-designer",
       .author = "Halvern Automation <support@halvern.example>",
       .windows =
           {
               {"release-notes", "docs/release-notes.html", "Release Notes", 900, 800, true, false},
               {"quick-start", "docs/quick-start.html", "Quick Start", 900, 800, true, false},
-              {"main", "index.html", "Halvern QJ Designer", 1280, 800, false, true},
+              {"main", "index.html", std::string(kProductName), 1280, 800, false, true},
           },
       .main_window = "main",
       .policy_directives =
@@ -27,7 +29,7 @@ const AppConfig& app_config() {
               "font-src 'self' data:",
           },
       .expose_host_bridge = true,
-      .docs_address = "https://docs.halvern.example/hv1-qj/specification",
+      .docs_address = std::string(kDocsAddress),
   };
   return config;
 }

@@ -61,7 +61,7 @@ class HostServices {
   virtual HostWindow* window(const std::string& label) = 0;
   // Exact-path query of the embedded file table ("docs/quick-start.html"), without fall-back.
   [[nodiscard]] virtual bool has_embedded_file(const std::string& path) const = 0;
-  // The application's version text ("1.0.4").
+  // The application's version text, AppConfig::version.
   [[nodiscard]] virtual std::string version() const = 0;
 };
 

@@ -192,6 +192,7 @@ const RegisterScenario serving_scenario("serving", [] {
         same: root.text === index.text,
         rootPolicy: root.text.indexOf('http-equiv="Content-Security-Policy"') > 0,
         quick: quick.text.includes("<title>Halvern QJ Designer 1.0.4 Quick Start</title>"),
+        manual: quick.text.split('href="https://docs.halvern.example/hv1-qj/manual"').length - 1,
         imageIsMain: image.text === index.text,
         moduleType: module.type,
         headFirst: policy.getAttribute("http-equiv") === "Content-Security-Policy",
@@ -332,8 +333,8 @@ TEST(Shell, ServesPagesWithPolicyAndHandsLinksToTheSystem) {
   const auto line = [&](const std::string& prefix) { return line_after(outcome.out, prefix); };
   const std::string served = line("SERVED ");
   for (const char* want :
-       {"\"same\":true", "\"rootPolicy\":true", "\"quick\":true", "\"imageIsMain\":true",
-        "\"headFirst\":true", "\"moduleType\":\"text/javascript"}) {
+       {"\"same\":true", "\"rootPolicy\":true", "\"quick\":true", "\"manual\":2",
+        "\"imageIsMain\":true", "\"headFirst\":true", "\"moduleType\":\"text/javascript"}) {
     EXPECT_NE(served.find(want), std::string::npos) << want << " in " << served;
   }
   EXPECT_NE(served.find(content_security_policy(app_config())), std::string::npos) << served;

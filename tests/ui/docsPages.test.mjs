@@ -3,6 +3,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { serveFrontEnd, launchBrowser } from "./harness.mjs";
+import { PRODUCT } from "../../dist/QJ_Desktop/js/product.mjs";
 
 let server;
 let browser;
@@ -43,6 +44,8 @@ test("quick-start and release-notes load /docs/docs.css and nothing else: #f7f7f
     assert.deepEqual(requests, [first, "/docs/docs.css"], address);
     assert.deepEqual(errors, [], address);
     assert.equal(await page.$eval(".subtitle", (node) => node.textContent), subtitle, address);
+    // The product data as the build fills it in.
+    assert.equal(await page.title(), `${PRODUCT.name} ${PRODUCT.version} ${subtitle}`, address);
     const looks = await page.evaluate(() => {
       const style = (selector, name) => getComputedStyle(document.querySelector(selector))[name];
       return {
@@ -61,6 +64,7 @@ test("quick-start and release-notes load /docs/docs.css and nothing else: #f7f7f
     if (address.includes("quick-start")) {
       assert.equal(await page.$eval("th", (node) => getComputedStyle(node).backgroundColor), "rgb(25, 66, 28)");
       assert.equal(await page.$eval("tbody tr:nth-child(2)", (node) => getComputedStyle(node).backgroundColor), "rgb(243, 248, 242)");
+      assert.equal(await page.locator(`a[href="${PRODUCT.docsAddress}"]`).count(), 2);
     }
     await page.close();
   }

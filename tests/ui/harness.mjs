@@ -6,6 +6,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { pagePolicy } from "./pagePolicy.mjs";
+import { fillProduct, isFilledPage } from "../../tools/fill_product.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../dist/QJ_Desktop");
 const repository = path.resolve(root, "../..");
@@ -67,6 +68,8 @@ export async function serveFrontEnd({ mounts = {} } = {}) {
       const type = TYPES[path.extname(file)] || "application/octet-stream";
       const headers = { "Content-Type": type };
       if (type === "text/html") headers["Content-Security-Policy"] = policy;
+      // The documentation pages as the build fills them.
+      if (isFilledPage(path.relative(root, file).split(path.sep).join("/"))) body = fillProduct(body.toString("utf8"));
       response.writeHead(200, headers).end(body);
       return;
     }

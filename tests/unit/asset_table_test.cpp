@@ -25,8 +25,11 @@ TEST(AssetTable, EveryFrontEndFileRoundTripsUnderItsKey) {
     const std::string key = "/" + fs::relative(entry.path(), frontend).generic_string();
     const auto data = table.get(key);
     ASSERT_TRUE(data.has_value()) << key;
-    // The main page is served as bundled at build time; every other file as it is.
-    const fs::path source = key == "/index.html" ? bundled / "index.html" : entry.path();
+    // The main page is served as bundled and the documentation pages with the product data filled
+    // in at build time; every other file as it is.
+    const bool built =
+        key == "/index.html" || (key.starts_with("/docs/") && key.ends_with(".html"));
+    const fs::path source = built ? bundled / key.substr(1) : entry.path();
     EXPECT_EQ(*data, read_text(source)) << key;
     ++checked;
   }

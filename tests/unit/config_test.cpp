@@ -11,6 +11,7 @@ TEST(AppConfig, ProductAndWindowTable) {
   const AppConfig& config = app_config();
   EXPECT_EQ(config.product_name, "Halvern QJ Designer");
   EXPECT_EQ(config.version, "1.0.4");
+  EXPECT_EQ(config.docs_address, "https://docs.halvern.example/hv1-qj/manual");
   EXPECT_NE(config.identifier.find('.'), std::string::npos);
   ASSERT_EQ(config.windows.size(), 3U);
   struct Row {

@@ -4,8 +4,9 @@ import { extractSettingsFromHardware } from "./qjcfgExtract.mjs";
 import { encodeSnapshot } from "./snapshotCodec.mjs";
 import { withModelRollback, withoutRedraw } from "./modelRollback.mjs";
 import { versionZeroDropsEdits } from "../qjcfg/oldFormat.mjs";
+import { PRODUCT } from "../product.mjs";
 
-export const PRODUCT_NAME = "Halvern QJ Designer";
+export const PRODUCT_NAME = PRODUCT.name;
 export const DOCUMENT_FILTER = Object.freeze({ name: "QJ Configuration", extensions: Object.freeze(["qjcfg"]) });
 export const UNTITLED_NAME = "untitled.qjcfg";
 

@@ -1,9 +1,10 @@
 // Native menu clicks and host events of the main window, routed to the document manager and the Help actions.
 import { decodeSnapshot } from "./snapshotCodec.mjs";
 import { DOCUMENT_FILTER, errorText } from "./documentManager.mjs";
+import { PRODUCT } from "../product.mjs";
 
-export const DOCS_ADDRESS = "https://docs.halvern.example/hv1-qj/specification";
-export const ABOUT_TEXT = ["Halvern QJ Designer", "", "Version 1.0.4"].join("\n");
+export const DOCS_ADDRESS = PRODUCT.docsAddress;
+export const ABOUT_TEXT = [PRODUCT.name, "", `Version ${PRODUCT.version}`].join("\n");
 const RECENT_ID = /^file\/recent\/(\d+)$/;
 const LOG_PREFIX = "[menuBindings]";
 
