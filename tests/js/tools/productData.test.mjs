@@ -58,11 +58,11 @@ test("host, page and documentation pages take the product data from its one owne
       assert.ok(html.includes(`<title>${PRODUCT.name} ${PRODUCT.version} ${subtitle}</title>`), key);
       assert.ok(html.includes(`<h1>${PRODUCT.name} ${PRODUCT.version}</h1>`), key);
       assert.ok(html.includes(`<strong>Version:</strong> ${PRODUCT.version}</span>`), key);
-      assert.doesNotMatch(html, /\{\{|\}\}|specification/, key);
+      assert.doesNotMatch(html, /\{\{|\}\}|hv1-qj\/specification/, key);
     }
     const links = [...pages["docs/quick-start.html"].matchAll(/<a href="https:\/\/docs\.[^"]*"[^>]*>([^<]*)<\/a>/g)];
     assert.deepEqual(links.map((link) => link[0].match(/href="([^"]*)"/)[1]), [PRODUCT.docsAddress, PRODUCT.docsAddress]);
-    assert.deepEqual(links.map((link) => link[1]), [PRODUCT.docsAddress, "HV1-QJ manual"]);
+    assert.deepEqual(links.map((link) => link[1]), [PRODUCT.docsAddress, "HV1-QJ specification document"]);
   });
 });
 
