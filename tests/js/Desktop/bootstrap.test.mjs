@@ -51,8 +51,8 @@ test("bootstrap: logger first, then desktopSaveAs and dm, the first New, the bin
     assert.deepEqual(host.kinds().slice(0, 7), ["title", "listen", "listen", "listen", "listen", "open_release_notes_first_run", "load_recents"]);
     assert.deepEqual(host.titles(), ["Untitled \u2014 Halvern QJ Designer"]);
     assert.equal(host.commandsSent("clear_autosave").length, 0, "the start-up snapshot is kept until answered");
-    assert.deepEqual(dm._defaultParsedDoc, templateDoc());
-    assert.equal(dm.parsedDoc, dm._defaultParsedDoc);
+    assert.deepEqual(dm.templateDoc, templateDoc());
+    assert.equal(dm.parsedDoc, dm.templateDoc);
     assert.deepEqual(dm.validatorOpts.productLine, "HV1");
     assert.equal(dm.validatorOpts.maxSlots, 8);
     assert.equal(dm.validatorOpts.moduleCatalog.getModule("HV1", "HV1-NOPE"), null);
@@ -104,7 +104,7 @@ test("bootstrap: a document opened before the template arrives keeps its own par
     await flush();
     await flush();
     assert.deepEqual(dm.parsedDoc, parseSettingsFile(bytes));
-    assert.deepEqual(dm._defaultParsedDoc, templateDoc());
+    assert.deepEqual(dm.templateDoc, templateDoc());
   });
 });
 

@@ -49,7 +49,7 @@ test("new while clean asks nothing, resets the lineup and clears the store", asy
   assert.deepEqual(host.kinds(), ["clear_autosave", "title"]);
   assert.deepEqual(host.titles(), ["Untitled" + SUFFIX]);
   assert.equal(dm.filePath, null);
-  assert.equal(dm.parsedDoc, dm._defaultParsedDoc);
+  assert.equal(dm.parsedDoc, dm.templateDoc);
   assert.deepEqual(lineupOf(handler), Array(8).fill(null));
   assert.equal(handler.cpuHasEdits(), false);
 });

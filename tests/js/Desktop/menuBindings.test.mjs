@@ -16,6 +16,7 @@ import {
 } from "../../../dist/QJ_Desktop/js/Desktop/menuBindings.mjs";
 import { encodeSnapshot } from "../../../dist/QJ_Desktop/js/Desktop/snapshotCodec.mjs";
 import { DocumentManager } from "../../../dist/QJ_Desktop/js/Desktop/documentManager.mjs";
+import { extractSettingsFromHardware } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgExtract.mjs";
 import { applySettingsToHardware, parseSettingsFile } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
 import { EIGHT, documentBytes, flush, lineupOf, liveModel, makeManager, stubHost, templateDoc } from "./support.mjs";
 
@@ -254,7 +255,7 @@ test("restore of a document snapshot: untitled, changed, the lineup back, the st
 test("restore of a JSON snapshot takes its path and document", async () => {
   const { dm, host, handler } = makeManager();
   const { dm: source } = makeManager({ codes: EIGHT });
-  const doc = source._documentToWrite();
+  const doc = extractSettingsFromHardware(source.hardwareHandler, source.parsedDoc);
   host.answer("message", true);
   await handleAutosaveFound(host, dm, { bytes: Array.from(encodeSnapshot("C:\\work\\line 2.qjcfg", doc)), kind: "json", timestamp: 1 });
   assert.deepEqual(lineupOf(handler), EIGHT);

@@ -149,9 +149,6 @@ export function makeManager({ host = stubHost(), codes = [], template = true, ..
     ...options,
   });
   dm.hardwareHandler = model.handler;
-  if (template) {
-    dm._defaultParsedDoc = templateDoc();
-    dm.parsedDoc = dm._defaultParsedDoc;
-  }
+  if (template) dm.setTemplate(templateDoc());
   return { dm, host, ...model };
 }

@@ -36,10 +36,7 @@ export function startDocuments(page) {
   const dm = buildDocumentManager(page, apis.documents);
   page.dm = dm;
   loadDefaultDoc((bytes) => page.parseSettingsFile(bytes)).then(
-    (doc) => {
-      dm._defaultParsedDoc = doc;
-      if (dm.parsedDoc == null && dm.filePath == null) dm.parsedDoc = doc;
-    },
+    (doc) => dm.setTemplate(doc),
     (error) => console.error("[bootstrap] Failed to load empty template:", error),
   );
   // The snapshot found at start stays in the store until it has been answered.

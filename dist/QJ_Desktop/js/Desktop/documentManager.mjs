@@ -1,7 +1,7 @@
 // Owner of the one document open in the main window: New, Open, Save, Save As, autosave, close prompt, title.
 import { parseBytes, serializeDocument } from "./qjcfgIO.mjs";
 import { extractSettingsFromHardware } from "./qjcfgExtract.mjs";
-import { encodeSnapshot } from "./snapshotCodec.mjs";
+import { decodeSnapshot, encodeSnapshot } from "./snapshotCodec.mjs";
 import { withModelRollback, withoutRedraw } from "./modelRollback.mjs";
 import { versionZeroDropsEdits } from "../qjcfg/oldFormat.mjs";
 import { PRODUCT } from "../product.mjs";
@@ -98,7 +98,30 @@ export class DocumentManager {
     this._autosaveHeld = false;
   }
 
+  // The built-in empty document that every new document starts from; an untitled document that
+  // has none yet takes it at once.
+  setTemplate(doc) {
+    this._defaultParsedDoc = doc;
+    if (this.parsedDoc == null && this.filePath == null) this.parsedDoc = doc;
+  }
+
+  get templateDoc() {
+    return this._defaultParsedDoc;
+  }
+
   // Operations
+
+  // Takes an autosave snapshot ({bytes, kind}) as the open document, marked changed. When it cannot
+  // be taken, whatever was half applied goes (an empty untitled lineup) and the error is thrown.
+  restore(snapshot) {
+    try {
+      this._applySnapshot(snapshot);
+      this.markDirty();
+    } catch (error) {
+      this._reset();
+      throw error;
+    }
+  }
 
   async newDocument() {
     if (this.isDirty && !(await this.hostApi.dialog.confirm(MESSAGES.discard))) return;
@@ -262,6 +285,26 @@ export class DocumentManager {
     // Edits made while the file was written are not in it: they stay marked and keep their autosave.
     if (this._changeCount === marksBefore) this._clearAutosaveBackground();
     this._refreshTitle();
+  }
+
+  _applySnapshot(snapshot) {
+    const bytes = Uint8Array.from(Array.isArray(snapshot.bytes) ? snapshot.bytes : []);
+    if (snapshot.kind === "qjcfg") {
+      if (typeof this.parser !== "function") throw new Error("parser not configured");
+      const doc = this.parser(bytes);
+      if (doc == null) throw new Error("the snapshot holds no document");
+      this.applySettings(doc);
+      this.parsedDoc = doc;
+    } else if (snapshot.kind === "json") {
+      const { filePath, parsedDoc } = decodeSnapshot(bytes);
+      if (parsedDoc != null) {
+        this.applySettings(parsedDoc);
+        this.parsedDoc = parsedDoc;
+      }
+      this.filePath = filePath;
+    } else {
+      throw new Error(`unknown snapshot kind "${String(snapshot.kind)}"`);
+    }
   }
 
   _reset() {

@@ -1,5 +1,4 @@
 // Native menu clicks and host events of the main window, routed to the document manager and the Help actions.
-import { decodeSnapshot } from "./snapshotCodec.mjs";
 import { DOCUMENT_FILTER, errorText } from "./documentManager.mjs";
 import { PRODUCT } from "../product.mjs";
 
@@ -97,28 +96,6 @@ export function restoreFailedText(error) {
   return `Could not restore the unsaved work: ${errorText(error)}`;
 }
 
-// Puts the snapshot into the model and the manager; throws when it cannot.
-function restoreSnapshot(dm, snapshot) {
-  const bytes = Uint8Array.from(Array.isArray(snapshot.bytes) ? snapshot.bytes : []);
-  if (snapshot.kind === "qjcfg") {
-    if (typeof dm.parser !== "function") throw new Error("parser not configured");
-    const doc = dm.parser(bytes);
-    if (doc == null) throw new Error("the snapshot holds no document");
-    dm.applySettings(doc);
-    dm.parsedDoc = doc;
-  } else if (snapshot.kind === "json") {
-    const { filePath, parsedDoc } = decodeSnapshot(bytes);
-    if (parsedDoc != null) {
-      dm.applySettings(parsedDoc);
-      dm.parsedDoc = parsedDoc;
-    }
-    dm.filePath = filePath;
-  } else {
-    throw new Error(`unknown snapshot kind "${String(snapshot.kind)}"`);
-  }
-  dm.markDirty();
-}
-
 // Managers whose start-up snapshot has been offered: one prompt a page, however often it arrives.
 const offered = new WeakSet();
 
@@ -142,14 +119,12 @@ export async function handleAutosaveFound(hostApi, dm, snapshot) {
   }
   // The snapshot goes into the live model, which exists only once the page's bring-up has run.
   await dm.whenModelReady?.();
+  // From here the store keeps the snapshot until the next autosave or save replaces it; a snapshot
+  // that cannot be restored is removed with the half-applied lineup.
+  dm.releaseAutosaveStore?.();
   try {
-    restoreSnapshot(dm, snapshot);
-    // The store keeps the snapshot until the next autosave or save replaces it.
-    dm.releaseAutosaveStore?.();
+    dm.restore(snapshot);
   } catch (error) {
-    // Whatever was half applied goes: an empty untitled lineup, and the unreadable snapshot is removed.
-    dm.releaseAutosaveStore?.();
-    dm._reset();
     await hostApi.dialog.message(restoreFailedText(error), { kind: "error" });
   }
 }
