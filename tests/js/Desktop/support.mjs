@@ -1,16 +1,13 @@
 // Shared pieces of the document tests: a recording stand-in for the host, a live model and documents.
-import { readFileSync } from "node:fs";
 import { parseSettingsFile, applySettingsToHardware } from "../../../dist/QJ_Desktop/js/HalvernSettingsFile.js";
 import { serialize } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgSerializer.mjs";
 import { extractSettingsFromHardware } from "../../../dist/QJ_Desktop/js/Desktop/qjcfgExtract.mjs";
 import { DocumentManager } from "../../../dist/QJ_Desktop/js/Desktop/documentManager.mjs";
 import { validate } from "../../../dist/QJ_Desktop/js/Desktop/validation.mjs";
 import { catalogAdapter } from "../../../dist/QJ_Desktop/js/Desktop/bootstrap.mjs";
-import { liveModel } from "../support/lineup.mjs";
+import { TEMPLATE as TEMPLATE_BYTES, liveModel } from "../support/lineup.mjs";
 
-export { FULL_LINEUP as EIGHT, liveModel } from "../support/lineup.mjs";
-
-export const TEMPLATE_BYTES = new Uint8Array(readFileSync(new URL("../../../dist/QJ_Desktop/empty-template.qjcfg", import.meta.url)));
+export { FULL_LINEUP as EIGHT, TEMPLATE as TEMPLATE_BYTES, liveModel } from "../support/lineup.mjs";
 export const templateDoc = () => parseSettingsFile(TEMPLATE_BYTES);
 
 // A settle of every pending promise job (the stub host answers in the next job).
