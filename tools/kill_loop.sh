@@ -5,7 +5,8 @@
 #
 #   kill_loop_prepare NAME PROGRAM TARGET BUILD_DIR
 #       exits with status 2 when PROGRAM is not built (TARGET names its build target); otherwise
-#       sets work to a fresh folder in BUILD_DIR, on a real disk, removed when the script exits
+#       sets work to a fresh folder in BUILD_DIR (an absolute path), on a real disk, removed when
+#       the script exits
 #   kill_loop ROUNDS START CHECK
 #       for each round: START ROUND starts the program as its last background job and returns
 #       when the kill is due; the program is killed and waited for; CHECK ROUND STATUS gets the
@@ -17,7 +18,8 @@ kill_loop_prepare() {
     echo "$name: $program is missing; build the $target target first" >&2
     exit 2
   fi
-  work=$(mktemp -d "$build_dir/$name.XXXXXX")
+  # Absolute, since a round may start its program from another folder.
+  work=$(realpath "$(mktemp -d "$build_dir/$name.XXXXXX")")
   trap 'rm -rf "$work"' EXIT
 }
 

@@ -72,8 +72,13 @@ const RegisterScenario kill_editor("kill-editor", [] {
       eval(page, script + QStringLiteral("qjBase.displayModules(); dm.markDirty(); true"));
       const std::string edited = lineup(page);
       say("EDITED " + edited);
-      if (wait_for([&] { return stamp_of(store_meta()) != before; }, 4000))
-        say("AUTOSAVED " + edited);
+      // Replacing the pair removes the old meta first: the autosave is done only once a new meta
+      // is there, since a kill before that rightly leaves no snapshot to offer.
+      const auto autosaved = [&] {
+        const auto stamp = stamp_of(store_meta());
+        return stamp != before && stamp != fs::file_time_type::min();
+      };
+      if (wait_for(autosaved, 4000)) say("AUTOSAVED " + edited);
       if (round % 2 == 1) continue;
       say("SAVING " + edited);
       QAction* save = find_action(host.menu_bar, "file/save");
