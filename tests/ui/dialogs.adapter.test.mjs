@@ -2,7 +2,8 @@
 /* global qjBase */
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { addModule, closeBox, columnTexts, dirtyCount, exists, openPage, useBrowser } from "./dialogs.helpers.mjs";
+import { addModule, closeBox, columnTexts, exists, openPage } from "./dialogs.helpers.mjs";
+import { dirtyCount, enterIn, useBrowser } from "./harness.mjs";
 
 useBrowser();
 
@@ -116,9 +117,7 @@ test("Enter in the timeout field leaves the page and the dialog in place", async
   const { page } = await openPage();
   await openAdapter(page);
   await page.evaluate(() => (window.__stay = true));
-  await page.fill("#commtimeout", "1500");
-  await page.press("#commtimeout", "Enter");
-  await page.waitForTimeout(300);
+  assert.deepEqual(await enterIn(page, "#commtimeout", "1500"), []);
   assert.equal(await page.evaluate(() => window.__stay), true);
   assert.equal(await exists(page, "#cpuAlert #cpuform"), true);
   assert.equal(page.url().endsWith("/index.html"), true);

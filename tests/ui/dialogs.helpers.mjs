@@ -1,46 +1,14 @@
 // Shared steps of the dialog page tests: the main page with the stand-in bridge, driven as a user
 // (lineup clicks, picker, dialog buttons), with the document manager's change marks counted.
-import { before, after } from "node:test";
-import { serveFrontEnd, launchBrowser, stubBridgeScript } from "./harness.mjs";
+import { countChangeMarks, openMainPage } from "./harness.mjs";
 
-let server;
-let browser;
-
-export function useBrowser() {
-  before(async () => {
-    server = await serveFrontEnd();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-}
-
-// The main page after bring-up; page errors and console errors are collected in `errors`.
+// The main page after bring-up with its change marks counted; page errors and console errors are
+// collected in `errors`.
 export async function openPage() {
-  const page = await browser.browser.newPage({ viewport: { width: 1600, height: 1000 } });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => {
-    if (message.type() === "error") errors.push(message.text());
-  });
-  await page.addInitScript(stubBridgeScript);
-  await page.goto(`${server.origin}/index.html`);
-  await page.waitForFunction(() => globalThis.qjBase != null && document.querySelector("#module1 svg") != null);
-  await page.evaluate(() => {
-    window.__dirty = 0;
-    const manager = globalThis.dm;
-    const mark = manager.markDirty.bind(manager);
-    manager.markDirty = () => {
-      window.__dirty += 1;
-      mark();
-    };
-  });
-  return { page, errors };
+  const opened = await openMainPage({ viewport: { width: 1600, height: 1000 } });
+  await countChangeMarks(opened.page);
+  return opened;
 }
-
-export const dirtyCount = (page) => page.evaluate(() => window.__dirty);
 
 // Add Module through the end cap of `slot` and the picker; the new module's settings dialog opens.
 export async function addModule(page, slot, code) {

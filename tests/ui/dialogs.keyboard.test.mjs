@@ -3,7 +3,8 @@
 /* global qjBase */
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { addModule, answer, closeBox, dirtyCount, openPage, useBrowser } from "./dialogs.helpers.mjs";
+import { addModule, answer, closeBox, openPage } from "./dialogs.helpers.mjs";
+import { dirtyCount, useBrowser } from "./harness.mjs";
 
 useBrowser();
 

@@ -5,7 +5,8 @@
 /* global qjBase */
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { openPage, useBrowser } from "./dialogs.helpers.mjs";
+import { openPage } from "./dialogs.helpers.mjs";
+import { useBrowser } from "./harness.mjs";
 
 useBrowser();
 

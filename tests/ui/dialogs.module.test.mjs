@@ -2,7 +2,8 @@
 /* global qjBase, getModuleURL */
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { addModule, answer, closeBox, columnTexts, dirtyCount, exists, openPage, tableTitles, useBrowser } from "./dialogs.helpers.mjs";
+import { addModule, answer, closeBox, columnTexts, exists, openPage, tableTitles } from "./dialogs.helpers.mjs";
+import { dirtyCount, enterIn, navigations, nextFrames, useBrowser, watchNavigations } from "./harness.mjs";
 
 useBrowser();
 
@@ -163,9 +164,7 @@ test("Enter in a preset field neither submits nor reloads the page", async () =>
   const { page } = await openPage();
   await addModule(page, 1, "HV1-AO4-VI");
   await page.evaluate(() => (window.__stay = true));
-  await page.fill("#term1", "12");
-  await page.press("#term1", "Enter");
-  await page.waitForTimeout(300);
+  assert.deepEqual(await enterIn(page, "#term1", "12"), []);
   assert.equal(await page.evaluate(() => window.__stay), true);
   assert.equal(await exists(page, "#module_alert #term1"), true);
   await page.close();
@@ -259,8 +258,12 @@ test("View Spec hands the catalog's product page to the URL opener once and open
   const { page } = await openPage();
   await addModule(page, 1, "HV1-AI4-VI");
   const pages = page.context().pages().length;
+  await watchNavigations(page);
   await page.click("#module_alert button:text-is('View Spec')");
-  await page.waitForTimeout(300);
+  await page.waitForFunction(() => window.__bridgeCalls.some((call) => call.name === "opener.openUrl"));
+  // Whatever else the click set going has run once the page draws on past it.
+  await nextFrames(page);
+  assert.deepEqual(await navigations(page), []);
   const opened = await page.evaluate(() => window.__bridgeCalls.filter((call) => call.name === "opener.openUrl").map((call) => call.args.url));
   assert.deepEqual(opened, [await page.evaluate(() => getModuleURL("HV1-AI4-VI"))]);
   assert.equal(opened[0], "https://products.example/hv1/hv1-ai4-vi");

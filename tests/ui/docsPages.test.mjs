@@ -1,32 +1,17 @@
 // The two documentation pages in Chromium: both take their look from the one shared style sheet,
 // under the program's policy, at every address form the program serves them under.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serveFrontEnd, launchBrowser } from "./harness.mjs";
+import { openAddress, useBrowser } from "./harness.mjs";
 import { PRODUCT } from "../../dist/QJ_Desktop/js/product.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveFrontEnd();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+useBrowser();
 
 // The page at `address`, with every request it makes and every error it reports.
 async function openDocs(address) {
-  const page = await browser.browser.newPage({ viewport: { width: 900, height: 800 } });
   const requests = [];
-  const errors = [];
-  page.on("request", (request) => requests.push(new URL(request.url()).pathname));
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
-  await page.goto(`${server.origin}${address}`);
+  const setUp = (page) => page.on("request", (request) => requests.push(new URL(request.url()).pathname));
+  const { page, errors } = await openAddress(address, { viewport: { width: 900, height: 800 }, setUp });
   return { page, requests, errors };
 }
 

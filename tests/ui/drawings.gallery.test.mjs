@@ -1,33 +1,15 @@
 // The drawing gallery: one of every kind drawn in Chromium, each with a non-empty extent and every
 // text inside its drawing; a screenshot is kept for a look (QJ_GALLERY_SHOT names the file).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { serveFrontEnd, launchBrowser } from "./harness.mjs";
+import { GALLERY_MOUNTS, openGallery, useBrowser } from "./harness.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-let server;
-let browser;
-
-before(async () => {
-  server = await serveFrontEnd({ mounts: { "tests/ui": here } });
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+useBrowser({ mounts: GALLERY_MOUNTS });
 
 test("every drawing of the gallery has an extent and keeps its texts inside", async () => {
-  const page = await browser.browser.newPage({ viewport: { width: 1400, height: 900 } });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
-  await page.goto(`${server.origin}/tests/ui/gallery.html`);
-  await page.waitForFunction(() => window.__galleryReady === true);
+  const { page, errors } = await openGallery({ viewport: { width: 1400, height: 900 } });
   // Images must have loaded for the screenshot.
   await page.waitForFunction(() => [...document.querySelectorAll("image")].length > 0);
   await page.waitForLoadState("networkidle");

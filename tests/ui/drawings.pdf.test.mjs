@@ -1,29 +1,23 @@
 // The resolved copy of a drawing for the PDF route: no per-cent or "px" value, no <use>, no outside
 // address left, the same geometry as the drawing on screen, and svg2pdf.js places it.
-import { test, before, after } from "node:test";
+import { test, before } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { serveFrontEnd, launchBrowser } from "./harness.mjs";
+import { GALLERY_MOUNTS, openGallery, origin, useBrowser } from "./harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repository = path.resolve(here, "../..");
-let server;
-let browser;
 let page;
 
+useBrowser({ mounts: GALLERY_MOUNTS });
+
 before(async () => {
-  server = await serveFrontEnd({ mounts: { "tests/ui": here } });
-  browser = await launchBrowser();
-  page = await browser.browser.newPage();
-  await page.goto(`${server.origin}/tests/ui/gallery.html`);
-  await page.waitForFunction(() => window.__galleryReady === true);
-  await page.evaluate(async () => {
-    window.D = await import("/js/drawings/drawings.mjs");
-    window.C = await import("/js/hw/catalog.mjs");
+  ({ page } = await openGallery());
+  await page.evaluate(() => {
     // Every kind, at the sizes the lineup, the dialogs and the report use.
     window.kinds = () => {
       const { D, C } = window;
@@ -47,11 +41,6 @@ before(async () => {
       };
     };
   });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 test("the copy of every kind has no per-cent or px value, no <use> and no outside address", async () => {
@@ -139,9 +128,9 @@ test("images become data addresses of the served files", async () => {
 
 test("an image that cannot be read rejects with its address and the reason", async () => {
   const cases = [
-    ["/tests/ui/missing.png", `Cannot load ${server.origin}/tests/ui/missing.png: 404`],
+    ["/tests/ui/missing.png", `Cannot load ${origin()}/tests/ui/missing.png: 404`],
     // The page server answers an unknown page path with the main page.
-    ["../../images/missing.png", `Cannot load ${server.origin}/images/missing.png: not an image (text/html)`],
+    ["../../images/missing.png", `Cannot load ${origin()}/images/missing.png: not an image (text/html)`],
   ];
   for (const [href, expected] of cases) {
     const message = await page.evaluate(async (href) => {

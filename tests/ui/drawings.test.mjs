@@ -1,32 +1,18 @@
 // The drawings in Chromium: sizes, positions, element ids, argument checks, text set as text, and
 // the resolved copy for the PDF route.
-import { test, before, after } from "node:test";
+import { test, before } from "node:test";
 import assert from "node:assert/strict";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { serveFrontEnd, launchBrowser } from "./harness.mjs";
+import { GALLERY_MOUNTS, openGallery, useBrowser } from "./harness.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-let server;
-let browser;
 let page;
 
+useBrowser({ mounts: GALLERY_MOUNTS });
+
 before(async () => {
-  server = await serveFrontEnd({ mounts: { "tests/ui": here } });
-  browser = await launchBrowser();
-  page = await browser.browser.newPage();
-  await page.goto(`${server.origin}/tests/ui/gallery.html`);
-  await page.waitForFunction(() => window.__galleryReady === true);
+  ({ page } = await openGallery());
   await page.evaluate(async () => {
-    window.D = await import("/js/drawings/drawings.mjs");
-    window.C = await import("/js/hw/catalog.mjs");
     window.T = await import("/js/hw/constants.mjs");
   });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 // Runs `body` in the page with the drawing module as D, the catalog as C and the type codes as T.

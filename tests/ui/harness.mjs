@@ -1,5 +1,6 @@
 // Page UI test harness: serves the embedded pages on loopback and drives them in Debian's
 // Chromium with a scripted stand-in for the host bridge.
+import { before, after } from "node:test";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
@@ -8,7 +9,8 @@ import { chromium } from "playwright-core";
 import { pagePolicy } from "./pagePolicy.mjs";
 import { fillProduct, isFilledPage } from "../../tools/fill_product.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../dist/QJ_Desktop");
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../../dist/QJ_Desktop");
 const repository = path.resolve(root, "../..");
 
 // npm library files the program packs under js/Libraries/, as tools/vendor-assets.txt maps them.
@@ -31,7 +33,6 @@ const TYPES = {
   ".png": "image/png",
   ".qjcfg": "application/octet-stream",
 };
-
 
 // `mounts` maps a path prefix to a folder served beside the pages (test pages such as the
 // drawing gallery): {"tests/ui": folder} serves folder/gallery.html as /tests/ui/gallery.html.
@@ -141,4 +142,111 @@ export function stubBridgeScript() {
     },
     opener: { openUrl: (url) => record("platform", "opener.openUrl", { url }) },
   };
+}
+
+// One page server and one browser per test file (node's runner gives each file a process of its
+// own): useBrowser() at the top of the file starts them before its tests and closes them after.
+// Node 20 runs a file's before hooks side by side, so the pages wait for the start themselves.
+let starting = null;
+let pageServer = null;
+
+// `mounts` as serveFrontEnd takes them.
+export function useBrowser({ mounts = {} } = {}) {
+  before(() => {
+    starting = (async () => {
+      pageServer = await serveFrontEnd({ mounts });
+      return launchBrowser();
+    })();
+    return starting;
+  });
+  after(async () => {
+    const session = await starting?.catch(() => null);
+    await session?.close();
+    await pageServer?.close();
+  });
+}
+
+// The file's page server, as "http://127.0.0.1:port" (in its tests).
+export const origin = () => pageServer.origin;
+
+// A new page at `address` with its page errors and console errors in `errors`. `bridge` installs
+// the stand-in host bridge before the page's scripts, `setUp(page)` runs before it loads (routes,
+// listeners) and `ready`, run in the page, is waited for after.
+export async function openAddress(address, { viewport, bridge = false, setUp = null, ready = null } = {}) {
+  if (!starting) throw new Error("useBrowser() starts the browser of a test file");
+  const session = await starting;
+  const page = await session.browser.newPage(viewport ? { viewport } : {});
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  if (bridge) await page.addInitScript(stubBridgeScript);
+  if (setUp) await setUp(page);
+  await page.goto(`${pageServer.origin}${address}`);
+  if (ready) await page.waitForFunction(ready);
+  return { page, errors };
+}
+
+// The main window's default size.
+const MAIN_WINDOW = { width: 1280, height: 800 };
+
+// The main page with the stand-in bridge, once bring-up has taken the loading overlay away.
+export function openMainPage({ viewport = MAIN_WINDOW, setUp = null, ready = null } = {}) {
+  const broughtUp = () => window.qjBase && document.getElementById("loading-background").style.display === "none";
+  return openAddress("/index.html", { viewport, bridge: true, setUp, ready: ready ?? broughtUp });
+}
+
+// This folder's test pages beside the embedded ones, for useBrowser({ mounts: GALLERY_MOUNTS }).
+export const GALLERY_MOUNTS = { "tests/ui": here };
+
+// The drawing gallery (gallery.html) once it has drawn every kind, with the drawing module as
+// window.D and the catalog as window.C.
+export async function openGallery({ viewport } = {}) {
+  const opened = await openAddress("/tests/ui/gallery.html", { viewport, ready: () => window.__galleryReady === true });
+  await opened.page.evaluate(async () => {
+    window.D = await import("/js/drawings/drawings.mjs");
+    window.C = await import("/js/hw/catalog.mjs");
+  });
+  return opened;
+}
+
+// Counts the document manager's change marks in window.__dirty from here on.
+export function countChangeMarks(page) {
+  return page.evaluate(() => {
+    window.__dirty = 0;
+    const manager = globalThis.dm;
+    const mark = manager.markDirty.bind(manager);
+    manager.markDirty = () => {
+      window.__dirty += 1;
+      mark();
+    };
+  });
+}
+
+export const dirtyCount = (page) => page.evaluate(() => window.__dirty);
+
+// Resolves once the page has drawn the frame after the next one: what an input event or a click
+// set going in the page (its handlers, their promises, the tasks they queued) has run by then.
+export const nextFrames = (page) =>
+  page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+// Records in window.__navigations each navigation the page starts (a form submitted, a reload, a
+// link followed), as the Navigation API announces it before the page is left.
+export const watchNavigations = (page) =>
+  page.evaluate(() => {
+    window.__navigations = [];
+    navigation.addEventListener("navigate", (event) => window.__navigations.push(event.navigationType));
+  });
+
+export const navigations = (page) => page.evaluate(() => window.__navigations);
+
+// Types `text` into the field and presses Enter; resolves once the page has drawn on past the key
+// (a submission or a reload is announced before that) with the navigations the key started.
+export async function enterIn(page, field, text) {
+  await watchNavigations(page);
+  await page.fill(field, text);
+  await page.press(field, "Enter");
+  await nextFrames(page);
+  return navigations(page);
 }

@@ -1,50 +1,21 @@
 // The lineup editor as a user drives it: the picker, Add, Insert, Replace, Remove, Remove All
 // Modules, a full lineup, redraws that leave one handler per click, and catalog markup shown as text.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serveFrontEnd, launchBrowser, stubBridgeScript } from "./harness.mjs";
+import { countChangeMarks, dirtyCount as dirty, openMainPage, useBrowser } from "./harness.mjs";
 import { FULL_LINEUP as CODES } from "../js/support/lineup.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveFrontEnd();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+useBrowser();
 
 // Opens the page and counts the document's change marks in window.__dirty.
 async function openLineup(setUp = null) {
-  const page = await browser.browser.newPage({ viewport: { width: 1280, height: 800 } });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => {
-    if (message.type() === "error") errors.push(message.text());
-  });
-  await page.addInitScript(stubBridgeScript);
-  if (setUp) await setUp(page);
-  await page.goto(`${server.origin}/index.html`);
-  await page.waitForFunction(() => window.qjBase && document.getElementById("loading-background").style.display === "none");
-  await page.evaluate(() => {
-    window.__dirty = 0;
-    const manager = window.dm ?? (window.dm = {});
-    const original = manager.markDirty?.bind(manager);
-    manager.markDirty = () => {
-      window.__dirty += 1;
-      original?.();
-    };
-  });
-  return { page, errors };
+  const opened = await openMainPage({ setUp });
+  await countChangeMarks(opened.page);
+  return opened;
 }
 
 const lineup = (page) =>
   page.evaluate(() => Array.from({ length: 8 }, (_, i) => window.qjBase.getModuleName(i + 1) ?? null));
-const dirty = (page) => page.evaluate(() => window.__dirty);
 const count = (page, selector) => page.locator(selector).count();
 const closeDialogs = (page) => page.evaluate(() => document.querySelectorAll(".alert").forEach((node) => node.remove()));
 

@@ -1,34 +1,10 @@
 // The main page in Chromium: it loads under the policy, publishes its globals, brings up the empty
 // lineup, opens its hover menus and lays out the bar, the lineup area and the footer.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serveFrontEnd, launchBrowser, stubBridgeScript } from "./harness.mjs";
+import { openMainPage, useBrowser } from "./harness.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveFrontEnd();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function openMainPage(viewport = { width: 1280, height: 800 }) {
-  const page = await browser.browser.newPage({ viewport });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => {
-    if (message.type() === "error") errors.push(message.text());
-  });
-  await page.addInitScript(stubBridgeScript);
-  await page.goto(`${server.origin}/index.html`);
-  await page.waitForFunction(() => window.qjBase && document.getElementById("loading-background").style.display === "none");
-  return { page, errors };
-}
+useBrowser();
 
 const box = (page, selector) => page.$eval(selector, (node) => node.getBoundingClientRect().toJSON());
 const style = (page, selector, property) => page.$eval(selector, (node, name) => getComputedStyle(node)[name], property);

@@ -6,43 +6,37 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { serveFrontEnd, launchBrowser, stubBridgeScript } from "./harness.mjs";
+import { openMainPage, useBrowser } from "./harness.mjs";
 
 const WORKED = ["HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI", "HV1-DC8-7"];
 const REPORT_GREEN = [25, 66, 28];
 
-let server;
-let browser;
 let folder;
 
-before(async () => {
-  server = await serveFrontEnd();
-  browser = await launchBrowser();
+useBrowser();
+
+before(() => {
   folder = mkdtempSync(path.join(tmpdir(), "qj-pdf-"));
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
+after(() => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
 // Opens the main page; `routes` maps a path ending to a status that the server answers instead.
 async function openPage(routes = {}) {
-  const page = await browser.browser.newPage();
-  const errors = [];
   const dialogs = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("dialog", (dialog) => {
-    dialogs.push(dialog.message());
-    dialog.dismiss().catch(() => {});
-  });
-  for (const [ending, status] of Object.entries(routes)) {
-    await page.route(`**/${ending}`, (route) => route.fulfill({ status, body: "" }));
-  }
-  await page.addInitScript(stubBridgeScript);
-  await page.goto(`${server.origin}/index.html`);
-  await page.waitForFunction(() => window.qjBase && typeof window.createIOFile === "function");
+  const setUp = async (page) => {
+    page.on("dialog", (dialog) => {
+      dialogs.push(dialog.message());
+      dialog.dismiss().catch(() => {});
+    });
+    for (const [ending, status] of Object.entries(routes)) {
+      await page.route(`**/${ending}`, (route) => route.fulfill({ status, body: "" }));
+    }
+  };
+  const ready = () => window.qjBase && typeof window.createIOFile === "function";
+  const { page, errors } = await openMainPage({ setUp, ready });
   return { page, errors, dialogs };
 }
 

@@ -1,20 +1,15 @@
 // The page widgets in Chromium: dialog stacking, close box and Escape, box sizes, bounded number
 // fields, forms that never submit, box tables, radio groups, tooltips, and markup kept as text.
-import { test, before, after } from "node:test";
+import { test, before } from "node:test";
 import assert from "node:assert/strict";
-import { serveFrontEnd, launchBrowser, stubBridgeScript } from "./harness.mjs";
+import { enterIn, openMainPage, useBrowser } from "./harness.mjs";
 
-let server;
-let browser;
 let page;
 
+useBrowser();
+
 before(async () => {
-  server = await serveFrontEnd();
-  browser = await launchBrowser();
-  page = await browser.browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.addInitScript(stubBridgeScript);
-  await page.goto(`${server.origin}/index.html`);
-  await page.waitForFunction(() => window.qjBase && document.getElementById("loading-background").style.display === "none");
+  ({ page } = await openMainPage());
   await page.evaluate(async () => {
     window.__widgets = {
       ...(await import("/js/widgets/alert.mjs")),
@@ -23,11 +18,6 @@ before(async () => {
       ...(await import("/js/widgets/tooltip.mjs")),
     };
   });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 async function reset() {
@@ -196,9 +186,7 @@ test("Enter in a form without a submit button leaves the page as it is", async (
   await buildForm(100, 10000);
   await page.evaluate(() => (window.__stillHere = true));
   const url = page.url();
-  await page.fill("#num", "300");
-  await page.press("#num", "Enter");
-  await page.waitForTimeout(200);
+  assert.deepEqual(await enterIn(page, "#num", "300"), []);
   assert.equal(await page.evaluate(() => window.__stillHere), true);
   assert.equal(page.url(), url);
   assert.equal(await page.inputValue("#num"), "300");
@@ -286,9 +274,12 @@ test("a tooltip's box shows after the pointer rests a second and goes at once wh
   await reset();
   await page.evaluate(() => document.getElementById("scratch").append(window.__widgets.buildToolTip("Hint")));
   const visibility = () => page.$eval("#scratch .tooltip", (node) => getComputedStyle(node, "::after").visibility);
+  const rested = performance.now();
   await page.hover("#scratch .tooltip");
   assert.equal(await visibility(), "hidden");
-  await page.waitForTimeout(1200);
+  // Shown within two seconds of the rest, and not before about one.
+  await page.waitForFunction(() => getComputedStyle(document.querySelector("#scratch .tooltip"), "::after").visibility === "visible", null, { timeout: 2000 });
+  assert.ok(performance.now() - rested >= 950, "not before the pointer has rested about a second");
   assert.equal(await visibility(), "visible");
   await page.mouse.move(5, 700);
   assert.equal(await visibility(), "hidden");
