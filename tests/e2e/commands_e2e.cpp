@@ -145,9 +145,11 @@ const RegisterScenario docs_scenario("docs-windows", [] {
     say("DOCS-INVOKE " +
         eval_async(docs->page(), QStringLiteral("hostBridge.invoke('load_recents')"))
             .toStdString());
-    // A documentation window holds no grant of the URL opener, not even for new windows.
+    // A documentation window holds no grant of the URL opener, not even for new windows. The
+    // address is refused or handed on before the page made for the request goes.
+    const auto windows = count_new_windows(docs->page());
     eval(docs->page(), QStringLiteral("window.open('https://halvern.example/from-docs'); true"));
-    pause(1000);
+    E2E_CHECK(wait_for([&windows] { return windows->made == 1 && windows->gone == 1; }));
     docs->close();
     E2E_CHECK(wait_for([docs] { return !docs->isVisible(); }));
     say("OPEN2 " + invoke(page, QStringLiteral("'open_quick_start'")).toStdString());

@@ -48,10 +48,10 @@ window.__dialogProblems = async (mode) => {
     const [tl, tr, bl, br] = ["TopLeft", "TopRight", "BottomLeft", "BottomRight"].map((c) => inset(style["border" + c + "Radius"]));
     return [[r.left + tl[0], r.top + tl[1]], [r.right - tr[0], r.top + tr[1]], [r.left + bl[0], r.bottom - bl[1]], [r.right - br[0], r.bottom - br[1]]];
   };
-  // What the user sees: the page after it has drawn the dialog (a sticky bar takes its place then).
-  const drawn = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300))));
+  // What the user sees: the dialog once it has been drawn (a sticky bar takes its place only then)
+  // with its pictures, and its controls stay where they are.
   const check = async (label, id, selectors) => {
-    await drawn();
+    if (document.getElementById(id)) await window.__drawn(document.getElementById(id));
     if (!document.getElementById(id)) {
       found.push(label + ": no dialog " + id);
       return;
@@ -156,7 +156,7 @@ const WindowSize kSizes[] = {
 };
 
 void shoot(Host& host, const std::string& name) {
-  pause(700);
+  wait_drawn(main_window(host)->page(), main_window(host));
   const QPixmap picture = main_window(host)->grab();
   const fs::path file = fs::current_path() / (name + ".png");
   E2E_CHECK(picture.save(QString::fromStdString(file.string())));
@@ -177,6 +177,8 @@ Scenario layout_scenario(const WindowSize& size) {
                       90000));
     say("PAGE " +
         eval(page, QStringLiteral("innerWidth + 'x' + innerHeight")).toString().toStdString());
+    E2E_CHECK(
+        eval(page, QStringLiteral("window.__drawn = %1; true").arg(drawn_function())).toBool());
     E2E_CHECK(eval(page, QString::fromUtf8(kCheckScript)).toBool());
     const QString problems = eval_async(
         page, QStringLiteral("window.__dialogProblems(%1)").arg(js_string(size.mode)), 60000);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // Saves what the main window shows as `name`.png in the scenario's working folder.
 void shoot(Host& host, const std::string& name) {
-  pause(700);
+  wait_drawn(main_window(host)->page(), main_window(host));
   const QPixmap picture = main_window(host)->grab();
   const fs::path file = fs::current_path() / (name + ".png");
   E2E_CHECK(picture.save(QString::fromStdString(file.string())));
@@ -69,7 +69,9 @@ const RegisterScenario dialogs_page_scenario("dialogs-page", [] {
 
     E2E_CHECK(clicked(page, QStringLiteral("#module_alert #actionBtns button[data-text='View the "
                                            "module page']")));
-    pause(300);
+    // The page hands the address to the opener; a second hand-off or dialog would come with it.
+    E2E_CHECK(wait_for([] { return opened_url_count() >= 1; }));
+    wait_bridge_reply(page);
     say("WINDOWS-AFTER-SPEC " +
         eval(page, QStringLiteral("String(document.querySelectorAll('#module_alert').length)"))
             .toString()

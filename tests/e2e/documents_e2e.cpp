@@ -231,7 +231,7 @@ const RegisterScenario failures("documents-failures", [] {
       QMessageBox* box = wait_box();
       say("PLAIN" + std::to_string(n) + " " + std::to_string(box->textFormat() == Qt::PlainText));
       say("OPEN" + std::to_string(n) + " " + answer_box(QStringLiteral("OK")));
-      pause(200);
+      wait_bridge_reply(page_of(host));
       say("KEPT" + std::to_string(n) + " " + std::to_string(state_line(host) == before));
       ++n;
     }
@@ -239,13 +239,13 @@ const RegisterScenario failures("documents-failures", [] {
     trigger(host, "file/recent/2");
     answer_box(QStringLiteral("OK"));
     say("UNREADABLE " + answer_box(QStringLiteral("OK")));
-    pause(200);
+    wait_bridge_reply(page_of(host));
     say("KEPT-UNREADABLE " + std::to_string(state_line(host) == before));
     // A save into a folder nobody may write to.
     trigger(host, "file/save-as");
     answer_file_dialog(QStringLiteral("/sys/plant.qjcfg"));
     say("READ-ONLY " + answer_box(QStringLiteral("OK")));
-    pause(200);
+    wait_bridge_reply(page_of(host));
     say("KEPT-READ-ONLY " + std::to_string(state_line(host) == before));
     QCoreApplication::exit(0);
   };
@@ -294,9 +294,17 @@ const RegisterScenario recents("documents-recent", [] {
       save_as(host, home / name);
       wait_title(host, QString::fromStdString(name) + kSuffix);
     }
-    pause(300);
     QAction* recent = find_action(host.menu_bar, "file/recent");
     E2E_CHECK(recent != nullptr && recent->menu() != nullptr);
+    // The menu holds the last save's list once its slots show the three files, newest first.
+    wait_for([&host] {
+      int slot = 0;
+      for (const char* name : {"c.qjcfg", "b.qjcfg", "a.qjcfg"}) {
+        QAction* action = find_action(host.menu_bar, "file/recent/" + std::to_string(slot++));
+        if (!action->isEnabled() || !action->text().endsWith(QLatin1String(name))) return false;
+      }
+      return true;
+    });
     std::string entries;
     for (QAction* slot : recent->menu()->actions()) {
       entries += slot->text().toStdString() + (slot->isEnabled() ? "+" : "-") + ";";
@@ -431,7 +439,10 @@ const RegisterScenario count_offers("documents-count-offers", [] {
     };
     wait_documents_ready(host);
     wait_box();
-    pause(1500);  // a second offer would be on screen by now
+    // The page offers the snapshot after it has asked for the start-up list and snapshot: a
+    // further offer or list the host sent it by now is on screen or counted once the bridge has
+    // answered.
+    wait_bridge_reply(page_of(host));
     say("PROMPTS " + std::to_string(restore_prompts()));
     say("RECENT-UPDATES " + std::to_string(*updates));
     std::raise(SIGKILL);
@@ -471,7 +482,7 @@ const RegisterScenario new_and_close("documents-new-close", [] {
     wait_title(host, "Untitled" + kDirty + kSuffix);
     trigger(host, "file/new");
     say("NEW-CANCEL " + answer_box(QStringLiteral("Cancel")));
-    pause(200);
+    wait_bridge_reply(page_of(host));
     say("AFTER-CANCEL " + state_line(host));
     trigger(host, "file/new");
     say("NEW-OK " + answer_box(QStringLiteral("OK")));
@@ -486,11 +497,11 @@ const RegisterScenario new_and_close("documents-new-close", [] {
     say("CLOSE-PROMPT " + box->text().toStdString() + "|" + buttons_of(box));
     QTest::keyClick(box, Qt::Key_Escape);
     wait_gone(box);
-    pause(300);
+    wait_bridge_reply(page_of(host));
     say("AFTER-ESCAPE " + std::to_string(main->isVisible()) + " " + state_line(host));
     main->close();
     answer_box(QStringLiteral("Cancel"));
-    pause(300);
+    wait_bridge_reply(page_of(host));
     say("AFTER-CANCEL-CLOSE " + std::to_string(main->isVisible()));
     main->close();
     say("DISCARDING");

@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,5 +101,94 @@ QString js_string(const QString& text) {
 }
 
 void say(const std::string& line) { std::cout << line << std::endl; }
+
+void wait_bridge_reply(QWebEnginePage* page) {
+  // Any command does; this one only reads.
+  eval_async(page, QStringLiteral("hostBridge.invoke('load_recents', {}).catch(() => null)"
+                                  ".then(() => hostBridge.invoke('load_recents', {}))"));
+}
+
+QString drawn_function() {
+  return QStringLiteral(R"js(async (root) => {
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  await document.fonts.ready;
+  // The pictures are in once each address they show decodes in a picture of its own.
+  const addresses = new Set();
+  for (const node of root.querySelectorAll("img, image")) {
+    addresses.add(node instanceof HTMLImageElement ? node.src : node.href?.baseVal);
+  }
+  addresses.delete("");
+  addresses.delete(undefined);
+  await Promise.all([...addresses].map((address) => {
+    const picture = new Image();
+    picture.src = address;
+    return picture.decode().catch(() => {});
+  }));
+  const places = () => {
+    let text = "";
+    for (const node of [root, ...root.querySelectorAll("*")]) {
+      const r = node.getBoundingClientRect();
+      text += r.left + "," + r.top + "," + r.width + "," + r.height + ";";
+    }
+    return text;
+  };
+  await frame();
+  for (let last = null, now = places(); now !== last; now = places()) {
+    last = now;
+    await frame();
+  }
+  return true;
+})js");
+}
+
+void wait_drawn(QWebEnginePage* page, QWidget* shown, int timeout_ms) {
+  QElapsedTimer timer;
+  timer.start();
+  const QString drawn = eval_async(
+      page, QStringLiteral("(%1)(document.documentElement)").arg(drawn_function()), timeout_ms);
+  if (drawn != QLatin1String(R"({"ok":true,"value":true})")) {
+    fail("page not drawn: " + drawn.toStdString(), __LINE__);
+  }
+  QImage before = shown->grab().toImage();
+  while (timer.elapsed() < timeout_ms) {
+    eval_async(page, QStringLiteral("new Promise((done) => requestAnimationFrame(() => "
+                                    "requestAnimationFrame(() => done(true))))"));
+    QImage now = shown->grab().toImage();
+    if (now == before) return;
+    before = std::move(now);
+  }
+  fail("the widget kept changing", __LINE__);
+}
+
+std::shared_ptr<NewWindows> count_new_windows(QWebEnginePage* page) {
+  auto counts = std::make_shared<NewWindows>();
+  // A page for a new-window request is made as a child of the requesting page; it is known for
+  // one once it is built, on the next turn of the loop.
+  class Watch : public QObject {
+   public:
+    Watch(QWebEnginePage* page, std::shared_ptr<NewWindows> counts)
+        : QObject(page), counts_(std::move(counts)) {
+      page->installEventFilter(this);
+    }
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::ChildAdded) {
+        QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+        QTimer::singleShot(0, this, [child, counts = counts_] {
+          if (child.isNull() || qobject_cast<QWebEnginePage*>(child.data()) == nullptr) return;
+          ++counts->made;
+          QObject::connect(child.data(), &QObject::destroyed, [counts] { ++counts->gone; });
+        });
+      }
+      return QObject::eventFilter(watched, event);
+    }
+
+   private:
+    std::shared_ptr<NewWindows> counts_;
+  };
+  new Watch(page, counts);
+  return counts;
+}
 
 }  // namespace qj::e2e

@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qj::e2e {
@@ -36,6 +37,26 @@ void start_async(QWebEnginePage* page, const QString& promise_expression);
 QString finish_async(QWebEnginePage* page, int timeout_ms = 15000);
 // One line on standard output, flushed, for the parent test to read.
 void say(const std::string& line);
+
+// Waits for the bridge's answers to two calls the page makes one after the other: what the host
+// sent the page before the first has arrived by its answer, and what the page sent on that at once
+// has reached the host by the second answer. The positive event that ends a check that nothing
+// happens.
+void wait_bridge_reply(QWebEnginePage* page);
+// The source of an async page function of an element, settling true once the element's fonts and
+// pictures are in, it has been drawn and nothing in it moved from one frame to the next.
+QString drawn_function();
+// Waits until the page has drawn its current state and `shown` shows it: web fonts loaded, images
+// decoded, every element in the same place in two frames running, and two grabs of `shown` a
+// page frame apart alike. Ends the run when that does not come within `timeout_ms`.
+void wait_drawn(QWebEnginePage* page, QWidget* shown, int timeout_ms = 20000);
+// The pages a page has made for its new-window requests, and how many of them are gone again.
+struct NewWindows {
+  int made = 0;
+  int gone = 0;
+};
+// Counts from now on.
+std::shared_ptr<NewWindows> count_new_windows(QWebEnginePage* page);
 
 // Waits until the widget is gone or hidden.
 void wait_gone(QWidget* widget);

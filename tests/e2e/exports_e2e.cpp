@@ -94,7 +94,7 @@ const RegisterScenario exports_scenario("exports", [] {
     // A cancelled dialog writes nothing.
     click_item(page, "ioTxt");
     answer_save_dialog({});
-    pause(800);
+    wait_bridge_reply(page);
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
     say("FILES-AFTER-CANCEL " + std::to_string(files));

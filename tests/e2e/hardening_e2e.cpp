@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "src/shell/page_bridge.hpp"
@@ -26,15 +28,21 @@ namespace fs = std::filesystem;
 
 const char* const kAppFolder = "com.halvern.qj-designer";
 
-// Prints "SETTLED <label> <reply>" for every reply the window's bridge sends.
-void report_replies(Host& host, const QString& label) {
+// Prints "SETTLED <label> <reply>" for every reply the window's bridge sends; `count` counts the
+// replies to `ids`.
+void report_replies(Host& host, const QString& label, const QStringList& ids,
+                    const std::shared_ptr<int>& count) {
   shell::WebWindow* window = host.shell->window(label);
   E2E_CHECK(window != nullptr);
   auto* bridge = window->findChild<shell::PageBridge*>();
   E2E_CHECK(bridge != nullptr);
-  QObject::connect(bridge, &shell::PageBridge::settled, bridge, [label](const QString& reply) {
-    say("SETTLED " + label.toStdString() + " " + reply.toStdString());
-  });
+  QObject::connect(bridge, &shell::PageBridge::settled, bridge,
+                   [label, ids, count](const QString& reply) {
+                     say("SETTLED " + label.toStdString() + " " + reply.toStdString());
+                     for (const QString& id : ids) {
+                       if (reply.contains(QStringLiteral("\"id\":%1,").arg(id))) ++*count;
+                     }
+                   });
 }
 
 // Posts request texts on the page's channel transport through a web channel client of its own,
@@ -76,8 +84,11 @@ const RegisterScenario channel_scenario("hardening-channel", [] {
                                        .arg(target))
                       .toStdString());
     // Raw messages in the documentation window and in the main window: each is answered.
-    report_replies(host, QStringLiteral("quick-start"));
-    report_replies(host, QStringLiteral("main"));
+    const QStringList ids = {QStringLiteral("501"), QStringLiteral("502"),
+                             QStringLiteral("\"503\""), QStringLiteral("504")};
+    const auto replies = std::make_shared<int>(0);
+    report_replies(host, QStringLiteral("quick-start"), ids, replies);
+    report_replies(host, QStringLiteral("main"), ids, replies);
     const QString raw = QStringLiteral(R"([
       '{"id":501,"kind":"invoke","name":"read_qjcfg","args":' + '['.repeat(300000) + ']'.repeat(300000) + '}',
       '{"id":502,"kind":"invoke","name":"log_error","args":{"line":"boom \\ud83d"}}',
@@ -85,7 +96,7 @@ const RegisterScenario channel_scenario("hardening-channel", [] {
       '{"id":504,"kind":"invoke","name":"write_qjcfg","args":{},"raw":[300]}'])");
     post_raw(docs, raw);
     post_raw(page, raw);
-    pause(3000);
+    wait_for([&] { return *replies >= 2 * ids.size(); }, 20000);
     // Still alive: the page answers.
     E2E_CHECK(eval(page, QStringLiteral("1 + 1")).toInt() == 2);
     say("alive");
@@ -186,13 +197,22 @@ const RegisterScenario policy_scenario("hardening-policy", [] {
         const peer = new Peer({ iceServers: [{ urls: "stun:127.0.0.1:%1" }] });
         peer.createDataChannel("probe");
         peer.createOffer().then((offer) => peer.setLocalDescription(offer));
+        window.__peer = peer;
       }
       return found.join(" ");
     })())")
                                 .arg(port))
                      .toString()
                      .toStdString());
-    pause(3000);
+    // A peer asks the server while it gathers its candidates, before the gathering completes.
+    eval_async(page, QStringLiteral(R"((() => {
+      const peer = window.__peer;
+      if (!peer || peer.iceGatheringState === "complete") return true;
+      return new Promise((done) => peer.addEventListener("icegatheringstatechange", () => {
+        if (peer.iceGatheringState === "complete") done(true);
+      }));
+    })())"),
+               30000);
     int datagrams = 0;
     char buffer[2048];
     while (::recv(listener, buffer, sizeof buffer, 0) >= 0) ++datagrams;
@@ -226,6 +246,7 @@ const RegisterScenario popups_scenario("hardening-popups", [] {
     const int batches = qEnvironmentVariableIntValue("QJ_POPUPS") > 0
                             ? qEnvironmentVariableIntValue("QJ_POPUPS") / 10
                             : 6;
+    const auto windows = count_new_windows(main->page());
     for (int batch = 0; batch < batches; ++batch) {
       eval(main->page(), QStringLiteral("for (let i = 0; i < 10; i++) window.open(''); true"));
     }
@@ -234,8 +255,8 @@ const RegisterScenario popups_scenario("hardening-popups", [] {
     const auto catchers = [main] {
       return main->page()->findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly).size();
     };
-    const bool freed = wait_for([&] { return catchers() == 0; }, 20000);
-    pause(1000);
+    const bool freed = wait_for(
+        [&] { return windows->made == batches * 10 && windows->gone == windows->made; }, 20000);
     say("CATCHERS " + std::to_string(catchers()) + (freed ? " freed" : " kept"));
     say("RSS_GROWTH_KIB " + std::to_string(resident_kib() - before));
     QCoreApplication::exit(0);

@@ -22,7 +22,7 @@ std::string shot_folder() {
 
 // The view's pixels once the page has painted what the last script changed.
 void shoot(shell::WebWindow* main, const std::string& name) {
-  pause(500);
+  wait_drawn(main->page(), main->view());
   const std::string path = shot_folder() + "/" + name + ".png";
   E2E_CHECK(main->view()->grab().save(QString::fromStdString(path)));
   say("SHOT " + path);

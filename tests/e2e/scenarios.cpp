@@ -12,7 +12,14 @@ std::map<std::string, std::function<Scenario()>>& scenarios() {
   return registry;
 }
 
+namespace {
+int opened_urls = 0;
+}  // namespace
+
+int opened_url_count() { return opened_urls; }
+
 bool record_opened_url(const QUrl& url) {
+  ++opened_urls;
   std::cout << "OPEN " << url.toString().toStdString() << std::endl;
   return true;
 }

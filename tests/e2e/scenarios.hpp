@@ -42,6 +42,8 @@ Outcome run_scenario(const std::string& name, const std::filesystem::path& home)
 std::filesystem::path scratch_home(const std::string& name);
 // A URL opener that prints "OPEN <address>" instead of starting a browser.
 bool record_opened_url(const QUrl& url);
+// How many addresses record_opened_url has been given in this process.
+int opened_url_count();
 // The rest of the first output line that begins with `prefix`; empty when there is none.
 std::string line_after(const std::string& out, const std::string& prefix);
 

@@ -219,13 +219,18 @@ const RegisterScenario serving_scenario("serving", [] {
     const QString refused =
         eval_async(page, QStringLiteral("hostBridge.opener.openUrl('file:///etc/hostname')"));
     say("REFUSED " + refused.toStdString());
-    // A new-window request and a target link both go to the system browser.
-    eval(page, QStringLiteral("window.open('https://docs.halvern.example/popup'); const a = "
+    // Navigating the page away is refused; a new-window request and a target link both go to the
+    // system browser. The page asks for the navigation before the windows, and a window's address
+    // reaches the opener only when that window starts to load it: the navigation has been
+    // decided once both addresses are there.
+    const int opened = opened_url_count();
+    eval(page, QStringLiteral("window.location.href = 'https://halvern.example/away'; "
+                              "window.open('https://docs.halvern.example/popup'); const a = "
                               "document.createElement('a'); a.href = "
                               "'https://halvern.example/link'; a.target = '_blank'; a.textContent "
-                              "= 'x'; document.body.append(a); a.click(); window.location.href = "
-                              "'https://halvern.example/away'; true"));
-    pause(1500);
+                              "= 'x'; document.body.append(a); a.click(); true"));
+    wait_for([opened] { return opened_url_count() >= opened + 2; });
+    wait_bridge_reply(page);
     E2E_CHECK(main_window(host)->page()->url().toString() == QLatin1String("qj://app/index.html"));
     say("done");
     QCoreApplication::exit(0);
@@ -290,7 +295,7 @@ const RegisterScenario composition_scenario("composition", [] {
     say("RENDERER " + chosen.gl_renderer);
     say(std::string("RASTER ") + (chosen.raster ? "1" : "0"));
     say("SCENE_GRAPH " + QQuickWindow::sceneGraphBackend().toStdString());
-    pause(300);
+    wait_drawn(main->page(), main->view());
     const QImage pixels = main->view()->grab().toImage();
     say("TOPBAR " + pixels.pixelColor(pixels.width() / 2, 4).name().toStdString());
     QCoreApplication::exit(0);
