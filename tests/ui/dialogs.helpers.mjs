@@ -28,6 +28,26 @@ export async function answer(page, text) {
   await page.click(`#confirm_alert button:text-is("${text}")`);
 }
 
+// As after Save: the working lineup becomes the last saved one.
+export const promoteLineup = (page) =>
+  page.evaluate(() => {
+    window.qjBase.applyUserEditsToConfiguration();
+    window.qjBase.displayModules();
+  });
+
+// Slot 1 saved with HV1-DI8-24N, then replaced by HV1-DO8-24N in its settings dialog, which stays
+// open: the discovery dialog then has the saved module to offer back.
+export async function replaceSavedModule(page) {
+  await addModule(page, 1, "HV1-DI8-24N");
+  await closeBox(page, "module_alert");
+  await promoteLineup(page);
+  await page.click("#module1");
+  await page.selectOption("#module_alert #modpick", "HV1-DO8-24N");
+  await page.click("#module_alert #addModBtn");
+  await answer(page, "Confirm");
+  await page.waitForSelector("#module_alert button:text-is('View Discovery')");
+}
+
 export const exists = (page, selector) => page.evaluate((s) => document.querySelector(s) != null, selector);
 
 // The texts of a table's column cells (the head excluded), by the head label.

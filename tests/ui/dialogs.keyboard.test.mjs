@@ -3,7 +3,7 @@
 /* global qjBase */
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { addModule, answer, closeBox, openPage } from "./dialogs.helpers.mjs";
+import { addModule, closeBox, openPage, replaceSavedModule } from "./dialogs.helpers.mjs";
 import { dirtyCount, useBrowser } from "./harness.mjs";
 
 useBrowser();
@@ -148,17 +148,7 @@ test("a slot's access key opens its settings only while no dialog is open", asyn
 
 test("a dialog opened over another takes the focus, and Tab walks only its controls", async () => {
   const { page } = await openPage();
-  await addModule(page, 1, "HV1-DI8-24N");
-  await closeBox(page, "module_alert");
-  // As after Save: the working lineup becomes the last saved one.
-  await page.evaluate(() => {
-    qjBase.applyUserEditsToConfiguration();
-    qjBase.displayModules();
-  });
-  await page.click("#module1");
-  await page.selectOption("#module_alert #modpick", "HV1-DO8-24N");
-  await page.click("#module_alert #addModBtn");
-  await answer(page, "Confirm");
+  await replaceSavedModule(page);
   await page.click("#module_alert button:text-is('View Discovery')");
   assert.deepEqual(await dialogs(page), ["module_alert", "discovery_alert"]);
   assert.equal((await focused(page)).dialog, "discovery_alert");

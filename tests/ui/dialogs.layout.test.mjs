@@ -5,7 +5,7 @@
 /* global qjBase */
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { openPage } from "./dialogs.helpers.mjs";
+import { openPage, promoteLineup } from "./dialogs.helpers.mjs";
 import { useBrowser } from "./harness.mjs";
 
 useBrowser();
@@ -118,10 +118,7 @@ async function dialogProblems(page, mode) {
   await page.waitForSelector("#module_alert #modInfoContainer");
   await closeAll();
   // As after Save: the lineup of slot 1 becomes the discovered one.
-  await page.evaluate(() => {
-    qjBase.applyUserEditsToConfiguration();
-    qjBase.displayModules();
-  });
+  await promoteLineup(page);
 
   await press(page, "#module1left");
   await check("picker from a strip", "module_alert", ["#modpick", "#insertModBtn", "#addModBtn", CLOSE]);

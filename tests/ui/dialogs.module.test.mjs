@@ -2,7 +2,7 @@
 /* global qjBase, getModuleURL */
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { addModule, answer, closeBox, columnTexts, exists, openPage, tableTitles } from "./dialogs.helpers.mjs";
+import { addModule, answer, closeBox, columnTexts, exists, openPage, promoteLineup, replaceSavedModule, tableTitles } from "./dialogs.helpers.mjs";
 import { dirtyCount, enterIn, navigations, nextFrames, useBrowser, watchNavigations } from "./harness.mjs";
 
 useBrowser();
@@ -174,11 +174,7 @@ test("the discovery dialog of a module that was removed puts it back with Add Mo
   const { page, errors } = await openPage();
   await addModule(page, 1, "HV1-DI8-24N");
   await closeBox(page, "module_alert");
-  // As after Save: the working lineup becomes the last saved one.
-  await page.evaluate(() => {
-    qjBase.applyUserEditsToConfiguration();
-    qjBase.displayModules();
-  });
+  await promoteLineup(page);
   await page.click("#module1");
   await page.click("#removeModBtn");
   await answer(page, "Confirm");
@@ -203,17 +199,7 @@ test("the discovery dialog of a module that was removed puts it back with Add Mo
 
 test("Replace in the discovery dialog puts the saved module back over a different one", async () => {
   const { page } = await openPage();
-  await addModule(page, 1, "HV1-DI8-24N");
-  await closeBox(page, "module_alert");
-  await page.evaluate(() => {
-    qjBase.applyUserEditsToConfiguration();
-    qjBase.displayModules();
-  });
-  await page.click("#module1");
-  await page.selectOption("#module_alert #modpick", "HV1-DO8-24N");
-  await page.click("#module_alert #addModBtn");
-  await answer(page, "Confirm");
-  await page.waitForSelector("#module_alert button:text-is('View Discovery')");
+  await replaceSavedModule(page);
   await page.click("#module_alert button:text-is('View Discovery')");
   assert.equal(await page.$eval("#discModCfg", (g) => [g.dataset.slot, g.dataset.modname].join()), "1,HV1-DI8-24N");
   await page.click("#replaceDiscModBtn");
