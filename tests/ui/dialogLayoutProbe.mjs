@@ -1,0 +1,124 @@
+// Runs in the page, in the real program's tests and in Chromium's alike: window.__dialogProblems(mode)
+// opens each dialog as a user would (clicks on the lineup and the dialogs' own buttons) and returns
+// "dialog: problem" lines for its controls. "in view": the control lies inside the dialog box and
+// the page as the dialog opened, and its centre and the points 1 px inside each corner (inside the
+// arc of a rounded corner) hit it. "reachable": the same once it is scrolled to, where only
+// containers that offer a scroll bar that way may have moved.
+/* global qjBase */
+window.__dialogProblems = async (mode) => {
+  const found = [];
+  const press = (selector) => {
+    const node = document.querySelector(selector);
+    if (!node) throw new Error("nothing to click at " + selector);
+    node.click();
+  };
+  const choose = (selector, value) => {
+    const select = document.querySelector(selector);
+    select.value = value;
+    select.dispatchEvent(new Event("change"));
+  };
+  const closeAll = () => document.querySelectorAll(".alert").forEach((dialog) => dialog.remove());
+  const confirm = () => press("#confirm_alert button.btn:not(.cancel-btn)");
+  const corners = (node, r) => {
+    const style = getComputedStyle(node);
+    const length = (text, whole) => (text.endsWith("%") ? (parseFloat(text) / 100) * whole : parseFloat(text) || 0);
+    const inset = (value) => {
+      const [first, second = first] = value.split(" ");
+      return [length(first, r.width), length(second, r.height)].map((v, i) => 1 + Math.min(v, [r.width, r.height][i] / 2) * (1 - Math.SQRT1_2));
+    };
+    const [tl, tr, bl, br] = ["TopLeft", "TopRight", "BottomLeft", "BottomRight"].map((c) => inset(style["border" + c + "Radius"]));
+    return [[r.left + tl[0], r.top + tl[1]], [r.right - tr[0], r.top + tr[1]], [r.left + bl[0], r.bottom - bl[1]], [r.right - br[0], r.bottom - br[1]]];
+  };
+  // What the user sees: the dialog once it has been drawn (a sticky bar takes its place only then)
+  // with its pictures, and its controls stay where they are. The real program's tests give the
+  // page window.__drawn for that; elsewhere two frames are enough.
+  const frames = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  const drawn = (dialog) => (window.__drawn ? window.__drawn(dialog) : frames());
+  const check = async (label, id, selectors) => {
+    if (document.getElementById(id)) await drawn(document.getElementById(id));
+    if (!document.getElementById(id)) {
+      found.push(label + ": no dialog " + id);
+      return;
+    }
+    for (const selector of selectors) {
+      const node = document.querySelector("#" + id + " " + selector);
+      const say = (text) => found.push(label + ": " + selector + " " + text);
+      if (!node) {
+        say("missing");
+        continue;
+      }
+      if (mode === "reachable") {
+        node.scrollIntoView({ block: "nearest", inline: "nearest" });
+        for (let up = node.parentElement; up; up = up.parentElement) {
+          const style = getComputedStyle(up);
+          const scrolls = (overflow) => overflow === "auto" || overflow === "scroll";
+          if ((up.scrollLeft !== 0 && !scrolls(style.overflowX)) || (up.scrollTop !== 0 && !scrolls(style.overflowY))) {
+            say("reached only by moving a container without a scroll bar");
+          }
+        }
+      }
+      const box = node.closest(".alert-box").getBoundingClientRect();
+      const r = node.getBoundingClientRect();
+      const where = "[" + [r.left, r.top, r.right, r.bottom].map(Math.round).join(", ") + "]";
+      if (r.width === 0 || r.height === 0) {
+        say("not shown");
+      } else if (r.left < Math.max(box.left, 0) || r.top < Math.max(box.top, 0) ||
+                 r.right > Math.min(box.right, innerWidth) || r.bottom > Math.min(box.bottom, innerHeight)) {
+        say(where + " outside the box or page");
+      } else {
+        const points = [[(r.left + r.right) / 2, (r.top + r.bottom) / 2], ...corners(node, r)];
+        const missed = points.filter(([x, y]) => !hits(node, document.elementFromPoint(x, y)));
+        if (missed.length) say(where + " covered at " + missed.map((p) => p.map(Math.round).join(",")).join(" "));
+      }
+    }
+  };
+  // A radio button's own label selects it as well.
+  const hits = (node, hit) => node.contains(hit) || (hit?.closest("label")?.control === node);
+  const CLOSE = ".closebtn";
+  const AREA = ".alert-content > div:last-child";
+
+  press("#module1");
+  await check("picker from the end cap", "module_alert", ["#modpick", "#addModBtn", CLOSE]);
+  choose("#modPicker #modpick", "HV1-DI8-24N");
+  press("#modPicker #addModBtn");
+  closeAll();
+  // As after Save: slot 1's module becomes the discovered one.
+  qjBase.applyUserEditsToConfiguration();
+  qjBase.displayModules();
+
+  press("#module1left");
+  await check("picker from a strip", "module_alert", ["#modpick", "#insertModBtn", "#addModBtn", CLOSE]);
+  choose("#modPicker #modpick", "HV1-AC8-2");
+  press("#modPicker #addModBtn");
+  confirm();
+  await check("settings of the largest module", "module_alert", ["#actionBtns", "#saveModSettingsBtn",
+    "#resetModSettingsBtn", "#modpick", "#addModBtn", "#removeModBtn",
+    "button[data-text='View the module page']", "button[data-text='View the discovered module at this slot']", CLOSE]);
+  press("#module_alert button[data-text='View the discovered module at this slot']");
+  await check("discovery from View Discovery", "discovery_alert", [AREA, "#replaceDiscModBtn", CLOSE]);
+  closeAll();
+
+  qjBase.loadModule(2, 0, "0x78FFFFF0", true);
+  qjBase.displayModules();
+  press("#mod2_icon");
+  await check("discovery of an unknown module", "discovery_alert", [AREA, "#discModPick", "#addDiscModBtn", CLOSE]);
+  closeAll();
+
+  press("#module1");
+  press("#module_alert #removeModBtn");
+  confirm();
+  press("#mod1_icon");
+  await check("discovery from the slot icon", "discovery_alert", [AREA, "#discModPick", "#addDiscModBtn", CLOSE]);
+  closeAll();
+  press("#module1");
+  await check("discovery from the end cap", "discovery_alert", [AREA, "#discModPick", "#addDiscModBtn", CLOSE]);
+  closeAll();
+
+  press("#cpu");
+  const stopStates = ["#iooff", "#iohold", "#ioTerm", "#applyCommsButton", CLOSE];
+  await check("adapter under ModbusTCP", "cpuAlert", ["#modtcp", "#ethip", "#contig", "#notcontig", "#commtimeout", ...stopStates]);
+  press("#ethip");
+  await check("adapter under EtherNet/IP", "cpuAlert", ["#modtcp", "#ethip", ...stopStates]);
+  closeAll();
+  return found;
+};
