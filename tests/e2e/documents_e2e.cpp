@@ -36,11 +36,6 @@ fs::path data_dir() {
   return fs::path(data != nullptr ? data : "") / "com.halvern.qj-designer";
 }
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 QString path_text(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 QWebEnginePage* page_of(Host& host) { return main_window(host)->page(); }

@@ -31,16 +31,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string self_path() { return fs::read_symlink("/proc/self/exe").string(); }
 
 }  // namespace
 
 namespace qj::e2e {
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 Outcome run_scenario(const std::string& name, const fs::path& home) {
   fs::create_directories(home / "data");

@@ -22,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Answers the save dialog with `path` (an empty path cancels it); returns "filters|proposed name".
 std::string answer_save_dialog(const fs::path& path) {
   return answer_file_dialog(QString::fromStdString(path.string()), 20000);
@@ -87,7 +82,7 @@ const RegisterScenario exports_scenario("exports", [] {
                 .toUtf8()
                 .toStdString();
         say(std::string("MATCH ") + item.id + " " +
-            (read_bytes(target) == expected ? "true" : "false"));
+            (read_text(target) == expected ? "true" : "false"));
       }
       say(std::string("WROTE ") + item.id + " " + target.string());
     }
@@ -152,17 +147,17 @@ TEST(Exports, EachMenuItemSavesItsFileThroughTheNativeDialog) {
     }
     EXPECT_TRUE(fs::exists(home / "exports" / (std::string("map.") + item.extension))) << item.id;
   }
-  const std::string pdf = read_bytes(home / "exports" / "map.pdf");
+  const std::string pdf = read_text(home / "exports" / "map.pdf");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("https://products.example/hv1/hv1-ai4-vi"), std::string::npos);
-  const std::string txt = read_bytes(home / "exports" / "map.txt");
+  const std::string txt = read_text(home / "exports" / "map.txt");
   EXPECT_EQ(txt.substr(0, 14), "HV1-QJ IO Map\n");
   EXPECT_EQ(txt.find('\r'), std::string::npos);
   EXPECT_EQ(line_after(outcome.out, "FILES-AFTER-CANCEL "), "4");
   // The page's error log stays empty.
   const fs::path log = home / "data" / "com.halvern.qj-designer" / "logs" / "qj-desktop.log";
-  EXPECT_TRUE(!fs::exists(log) || read_bytes(log).find("[error]") == std::string::npos)
-      << read_bytes(log);
+  EXPECT_TRUE(!fs::exists(log) || read_text(log).find("[error]") == std::string::npos)
+      << read_text(log);
 }
 
 }  // namespace

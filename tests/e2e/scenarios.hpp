@@ -40,6 +40,8 @@ int run_named_scenario(const std::string& name, int argc, char** argv);
 // Runs a scenario in a child process whose HOME and XDG_DATA_HOME lie under `home`.
 Outcome run_scenario(const std::string& name, const std::filesystem::path& home);
 std::filesystem::path scratch_home(const std::string& name);
+// The whole file as bytes; empty when it cannot be read.
+std::string read_text(const std::filesystem::path& path);
 // A URL opener that prints "OPEN <address>" instead of starting a browser.
 bool record_opened_url(const QUrl& url);
 // How many addresses record_opened_url has been given in this process.
