@@ -35,7 +35,10 @@ start_editor() {
   out="$work/round.out"
   (cd "$home" && HOME="$home" XDG_DATA_HOME="$home/data" QTWEBENGINE_DISABLE_SANDBOX=1 \
     exec setsid "$editor" --scenario=kill-editor >"$out" 2>"$work/round.err") &
-  for ((wait = 0; wait < 300; wait++)); do
+  # 90 s: as long as the scripted user's own waits for the page (60 s) and the restore offer
+  # (30 s) may take together, so that a start slowed by a loaded machine is not taken for one
+  # that never got ready.
+  for ((wait = 0; wait < 900; wait++)); do
     grep -q '^READY' "$out" 2>/dev/null && break
     grep -q '^FAIL' "$out" 2>/dev/null && break
     sleep 0.1

@@ -139,11 +139,11 @@ const QStringList kFullLineup = read_full_lineup();
 void wait_documents_ready(Host& host) {
   shell::WebWindow* main = main_window(host);
   E2E_CHECK(main != nullptr);
-  E2E_CHECK(wait_js(
-      main->page(),
-      QStringLiteral(
-          "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm._defaultParsedDoc"),
-      60000));
+  E2E_CHECK(
+      wait_js(main->page(),
+              QStringLiteral(
+                  "window.dm && window.qjBase && dm.hardwareHandler === qjBase && dm.templateDoc"),
+              60000));
 }
 
 std::string lineup(QWebEnginePage* page) {
