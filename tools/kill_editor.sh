@@ -33,6 +33,10 @@ started=$SECONDS
 start_editor() {
   local round=$1 wait
   out="$work/round.out"
+  # Emptied here, not only by the redirection in the background job: that may run after the
+  # first look below, which would then read the last round's READY.
+  : >"$out"
+  : >"$work/round.err"
   (cd "$home" && HOME="$home" XDG_DATA_HOME="$home/data" QTWEBENGINE_DISABLE_SANDBOX=1 \
     exec setsid "$editor" --scenario=kill-editor >"$out" 2>"$work/round.err") &
   # 90 s: as long as the scripted user's own waits for the page (60 s) and the restore offer

@@ -56,6 +56,13 @@ if (mode === "doc") {
   if (stored >= 0) allowed.add(history[stored].lineup);
   // An autosave can land in the moment before the kill without being announced.
   for (let i = Math.max(stored, saved) + 1; i < history.length; i++) if (history[i].kind === "EDITED") allowed.add(history[i].lineup);
+  // A save sends its clear of the store after the write and the recent list, without waiting for
+  // it; until an autosave lands after the save, the store may still hold what it held when the
+  // save began: a lineup stored or edited since the save before, whose own clear came first.
+  if (saved >= 0 && stored < 0) {
+    const before = history.slice(0, saved).findLastIndex((e) => e.kind === "SAVED");
+    for (let i = before + 1; i < saved; i++) if (["AUTOSAVED", "RESTORED", "EDITED"].includes(history[i].kind)) allowed.add(history[i].lineup);
+  }
   if (history.length === 0) none = true;
   if (offered.kind === "NO-PROMPT") {
     if (!none) fail(`no restore was offered although ${history[stored].lineup} was autosaved`);
