@@ -44,7 +44,9 @@ AutosaveBytesCheck check_of(std::span<const std::uint8_t> bytes) {
 std::optional<AutosaveMeta> meta_from(const nlohmann::json& kind, const nlohmann::json& timestamp) {
   // Negative, fractional, exponent and out-of-range numbers do not parse as unsigned integers.
   if (!kind.is_string() || !timestamp.is_number_unsigned()) return std::nullopt;
-  return AutosaveMeta{.kind = kind.get<std::string>(), .timestamp = timestamp.get<std::uint64_t>()};
+  return AutosaveMeta{.kind = kind.get<std::string>(),
+                      .timestamp = timestamp.get<std::uint64_t>(),
+                      .check = std::nullopt};
 }
 
 // Both members or neither; one alone, or a value out of range, makes the meta invalid.
@@ -159,7 +161,8 @@ std::expected<void, std::string> write_autosave_files(const std::filesystem::pat
   auto renamed = pending_bin->commit();
   if (!renamed) {
     if (previous_meta) {
-      static_cast<void>(atomic_write(folder / kMetaFile, *previous_meta, "json.tmp"));
+      [[maybe_unused]] const auto restored =
+          atomic_write(folder / kMetaFile, *previous_meta, "json.tmp");
     } else {
       [[maybe_unused]] const std::error_code kept = remove_file(folder / kMetaFile);
     }

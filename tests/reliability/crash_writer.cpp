@@ -140,7 +140,8 @@ std::expected<void, std::string> write_pair_naively(const std::string& folder,
   if (auto written = qj::atomic_write(folder + "/autosave.bin", bytes, "bin.tmp"); !written) {
     return written;
   }
-  const auto meta = qj::serialize_autosave_meta({.kind = kind, .timestamp = 1});
+  const auto meta =
+      qj::serialize_autosave_meta({.kind = kind, .timestamp = 1, .check = std::nullopt});
   if (!meta) return std::unexpected(meta.error());
   return qj::atomic_write(folder + "/autosave.meta.json", qj::text_bytes(*meta), "json.tmp");
 }

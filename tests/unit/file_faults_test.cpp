@@ -203,6 +203,7 @@ int killed_at(int kill_at, Body body) {
   try {
     body();
   } catch (const Killed&) {
+    EXPECT_TRUE(killed);
   }
   return steps;
 }
@@ -238,7 +239,7 @@ TEST_P(AutosavePair, AKillAtAnyStepLeavesTheOldPairOrTheNewPair) {
     }
   };
   const auto write_new = [](const fs::path& folder) {
-    static_cast<void>(write_autosave_files(folder, bytes_of("new"), "json"));
+    [[maybe_unused]] const auto written = write_autosave_files(folder, bytes_of("new"), "json");
   };
   int total = 0;
   {
