@@ -95,7 +95,7 @@ const RegisterScenario restore_offered("autosave-restore-offered", [] {
   return scenario;
 });
 
-TEST(Documents, AKillAtEachFileStepOfAnAutosaveLeavesTheOlderOrTheNewerSnapshot) {
+TEST(AutosaveKill, AKillAtEachFileStepOfAnAutosaveLeavesTheOlderOrTheNewerSnapshot) {
   std::set<std::string> offered;
   int step = 0;
   for (;; ++step) {
