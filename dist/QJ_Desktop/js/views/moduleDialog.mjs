@@ -315,6 +315,7 @@ export function buildModuleConfigForm(handler, slot, contentBox, modName) {
   buildModuleImage(handler, container, modName, slot, "", "_detail");
 
   const content = alert.getAlertBox();
+  content.classList.add("module-settings");
   if (module.entrySize === ANALOG_SIZE && handler.getCommProtocolCode() === 0) {
     const note = el("div", { id: "modNote", classes: "modNote" }, [el("b", { text: "NOTE" })]);
     note.append(
