@@ -371,7 +371,13 @@ export class DocumentManager {
     }
     // The JSON form keeps the lineup's edits whenever they could be extracted.
     if (bytes == null) bytes = encodeSnapshot(this.filePath, extracted ?? this.parsedDoc);
-    await this.hostApi.invoke("write_autosave", { bytes: Array.from(bytes), kind }).catch(ignore);
+    try {
+      await this.hostApi.invoke("write_autosave", { bytes: Array.from(bytes), kind });
+      // A snapshot held in the store is replaced by this one: later clears may go ahead.
+      this._autosaveHeld = false;
+    } catch {
+      // never shown
+    }
   }
 
   async _reviewWarnings(text) {
