@@ -164,3 +164,23 @@ for (const edit of ["preset", "option"]) {
     assert.deepEqual(host.commandsSent("write_qjcfg"), [written]);
   });
 }
+
+test("Save anyway whose written file cannot be taken back: the edits stay on screen, unsaved, with their autosave", async () => {
+  const host = stubHost({ read_qjcfg: Array.from(documentBytes(FOUR, undefined, 0)) });
+  const { dm, handler } = makeManager({ host });
+  await dm.openDocument(PATH);
+  EDITS.preset(handler);
+  dm.markDirty();
+  clearTimeout(dm._autosaveTimer);
+  const model = modelState(handler);
+  dm.applySettings = () => {
+    throw new Error("view failed");
+  };
+  host.clear();
+  host.answer("message", true);
+  await dm.save();
+  assert.equal(host.commandsSent("write_qjcfg").length, 1);
+  assert.deepEqual(modelState(handler), model);
+  assert.equal(dm.isDirty, true);
+  assert.deepEqual(host.commandsSent("clear_autosave"), []);
+});
