@@ -98,7 +98,7 @@ class DismissableBox : public QMessageBox {
     }
     QMessageBox::keyPressEvent(event);
   }
-  // QMessageBox's own handler would choose the cancel button: the dialog's only rejects.
+  // QMessageBox's own handler would choose the cancel button; QDialog's only rejects the box.
   void closeEvent(QCloseEvent* event) override {
     QDialog::closeEvent(event);  // NOLINT(bugprone-parent-virtual-call)
   }
