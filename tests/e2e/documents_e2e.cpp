@@ -469,6 +469,67 @@ TEST(Documents, DiscardAtTheRestorePromptRemovesTheSnapshot) {
   EXPECT_FALSE(fs::exists(home / "data" / "com.halvern.qj-designer" / "autosave.meta.json"));
 }
 
+// Both files of the autosave store: "1" where present.
+std::string store_state() {
+  return std::to_string(static_cast<int>(fs::exists(data_dir() / "autosave.bin"))) + " " +
+         std::to_string(static_cast<int>(fs::exists(data_dir() / "autosave.meta.json")));
+}
+
+// Leaves the restore prompt by Escape or by closing the box, then reports the store and the page.
+Scenario leave_prompt(bool by_escape) {
+  Scenario scenario;
+  scenario.body = [by_escape](Host& host) {
+    wait_documents_ready(host);
+    QMessageBox* box = wait_box();
+    say("PROMPT " + box->text().toStdString());
+    if (by_escape) {
+      QTest::keyClick(box, Qt::Key_Escape);
+    } else {
+      box->close();
+    }
+    wait_gone(box);
+    // What the page sends on the answer has reached the host by then; the wait beyond the
+    // autosave delay shows that nothing clears the store later either.
+    wait_bridge_reply(page_of(host));
+    pause(1500);
+    say("STORE " + store_state());
+    say("TITLE " + title(host).toStdString());
+    say("LINEUP " + lineup(host));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+}
+
+const RegisterScenario escape_prompt("documents-escape-prompt", [] { return leave_prompt(true); });
+const RegisterScenario close_prompt("documents-close-prompt", [] { return leave_prompt(false); });
+
+TEST(Documents, EscapeOrClosingTheRestorePromptKeepsTheSnapshotForTheNextStart) {
+  const fs::path home = scratch_home("documents-leave-prompt");
+  const fs::path store = home / "data" / "com.halvern.qj-designer";
+  const Outcome died = run_scenario("documents-edit-and-die", home);
+  ASSERT_NE(died.out.find("AUTOSAVED"), std::string::npos) << died.out << died.err;
+  const std::string snapshot = read_text(store / "autosave.bin");
+  ASSERT_FALSE(snapshot.empty());
+  for (const char* scenario : {"documents-escape-prompt", "documents-close-prompt"}) {
+    const Outcome outcome = run_scenario(scenario, home);
+    ASSERT_EQ(outcome.code, 0) << scenario << "\n" << outcome.out << outcome.err;
+    EXPECT_EQ(line_after(outcome.out, "PROMPT ").rfind("Restore unsaved work from 20", 0), 0U)
+        << scenario << "\n"
+        << outcome.out;
+    EXPECT_EQ(line_after(outcome.out, "STORE "), "1 1") << scenario;
+    EXPECT_EQ(line_after(outcome.out, "TITLE "), "Untitled — Halvern QJ Designer") << scenario;
+    EXPECT_EQ(line_after(outcome.out, "LINEUP "), "[null,null,null,null,null,null,null,null]")
+        << scenario;
+    EXPECT_TRUE(read_text(store / "autosave.bin") == snapshot) << scenario << ": other bytes";
+  }
+  // Offered again, and Discard still clears it.
+  const Outcome discarded = run_scenario("documents-discard", home);
+  ASSERT_EQ(discarded.code, 0) << discarded.out << discarded.err;
+  EXPECT_EQ(line_after(discarded.out, "BUTTONS "), "Restore,Discard");
+  EXPECT_FALSE(fs::exists(store / "autosave.bin"));
+  EXPECT_FALSE(fs::exists(store / "autosave.meta.json"));
+}
+
 const RegisterScenario new_and_close("documents-new-close", [] {
   Scenario scenario;
   scenario.body = [](Host& host) {

@@ -261,7 +261,8 @@ export class DocumentManager {
       return;
     }
     // A version-0 document has no room for presets and option bytes: their edits are not lost unasked.
-    if (versionZeroDropsEdits(doc) && !(await this._confirmOldFormat())) return;
+    const dropsEdits = versionZeroDropsEdits(doc);
+    if (dropsEdits && !(await this._confirmOldFormat())) return;
     let bytes;
     try {
       bytes = serializeDocument(doc, this.serializer);
@@ -277,14 +278,26 @@ export class DocumentManager {
     }
     this.filePath = path;
     const editedMeanwhile = this._changeCount !== marksBefore;
-    if (!editedMeanwhile) {
+    if (!editedMeanwhile && (!dropsEdits || this._takeWrittenDocument(bytes))) {
       this.isDirty = false;
       this._promoteSavedStateToBaseline();
     }
     await this.hostApi.invoke("push_recent", { path }).catch(ignore);
     // Edits made while the file was written are not in it: they stay marked and keep their autosave.
-    if (this._changeCount === marksBefore) this._clearAutosaveBackground();
+    if (this._changeCount === marksBefore && !this.isDirty) this._clearAutosaveBackground();
     this._refreshTitle();
+  }
+
+  // The model takes what the written bytes give when they are opened again (a version-0 file loses the
+  // presets and option bytes it has no room for); false, with the model as it was, when they cannot.
+  _takeWrittenDocument(bytes) {
+    try {
+      const written = parseBytes(bytes, this.parser);
+      withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(written)));
+      return true;
+    } catch {
+      return false;
+    }
   }
 
   _applySnapshot(snapshot) {
@@ -346,7 +359,9 @@ export class DocumentManager {
     }
     let kind = "json";
     let bytes = null;
-    if (hardErrors.length === 0 && extracted != null && typeof this.serializer === "function") {
+    // The version-0 form would drop edited presets or option bytes: only the JSON form keeps them.
+    const serializable = extracted != null && typeof this.serializer === "function" && !versionZeroDropsEdits(extracted);
+    if (hardErrors.length === 0 && serializable) {
       try {
         bytes = serializeDocument(extracted, this.serializer);
         kind = "qjcfg";
@@ -356,7 +371,13 @@ export class DocumentManager {
     }
     // The JSON form keeps the lineup's edits whenever they could be extracted.
     if (bytes == null) bytes = encodeSnapshot(this.filePath, extracted ?? this.parsedDoc);
-    await this.hostApi.invoke("write_autosave", { bytes: Array.from(bytes), kind }).catch(ignore);
+    try {
+      await this.hostApi.invoke("write_autosave", { bytes: Array.from(bytes), kind });
+      // A snapshot held in the store is replaced by this one: later clears may go ahead.
+      this._autosaveHeld = false;
+    } catch {
+      // never shown
+    }
   }
 
   async _reviewWarnings(text) {
