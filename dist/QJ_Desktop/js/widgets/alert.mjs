@@ -227,7 +227,7 @@ export class VXT_Alert {
   }
 
   // focusDecline: the focus starts on the decline button, for questions whose accept changes the
-  // lineup, so that Enter alone never does.
+  // lineup or drops typed edits, so that Enter alone never does.
   throwAcceptDeclineAlert(description, acceptText, onAccept, declineText, onDecline, focusDecline = false) {
     this.overlay.style.zIndex = "1000";
     this.box.classList.add("small");
