@@ -384,8 +384,10 @@ export class DocumentManager {
     return (await this.hostApi.dialog.message(text, { kind: "warning", okLabel: "Save Anyway", cancelLabel: "Cancel" })) === true;
   }
 
+  // Starts on Cancel: Enter alone does not drop the edits.
   async _confirmOldFormat() {
-    return (await this.hostApi.dialog.message(MESSAGES.oldFormat, { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel" })) === true;
+    const options = { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel", defaultButton: "cancel" };
+    return (await this.hostApi.dialog.message(MESSAGES.oldFormat, options)) === true;
   }
 
   async _alert(text) {
