@@ -55,6 +55,8 @@ export class DocumentManager {
     this.validator = options.validator ?? null;
     this.validatorOpts = options.validatorOpts ?? {};
     this._autosaveDebounceMs = options.autosaveDebounceMs ?? 1000;
+    // Closes every dialog and question of the page (the bootstrap hands in the page's).
+    this.closeDialogs = options.closeDialogs ?? null;
 
     this.filePath = null;
     this.isDirty = false;
@@ -114,6 +116,7 @@ export class DocumentManager {
   // Takes an autosave snapshot ({bytes, kind}) as the open document, marked changed. When it cannot
   // be taken, whatever was half applied goes (an empty untitled lineup) and the error is thrown.
   restore(snapshot) {
+    this._leaveDocument();
     try {
       this._applySnapshot(snapshot);
       this.markDirty();
@@ -125,6 +128,7 @@ export class DocumentManager {
 
   async newDocument() {
     if (this.isDirty && !(await this.hostApi.dialog.confirm(MESSAGES.discard))) return;
+    this._leaveDocument();
     this._reset();
   }
 
@@ -144,6 +148,7 @@ export class DocumentManager {
       await this._alert(MESSAGES.cannotParse(path, error));
       return;
     }
+    this._leaveDocument();
     try {
       // The promotion below redraws the lineup; the apply's own redraw would be a second one.
       withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(doc)));
@@ -318,6 +323,12 @@ export class DocumentManager {
     } else {
       throw new Error(`unknown snapshot kind "${String(snapshot.kind)}"`);
     }
+  }
+
+  // Another document is about to take the open one's place: the page's dialogs and questions were
+  // opened on this one, so they go with it, unaccepted edits and all, before the model changes.
+  _leaveDocument() {
+    this.closeDialogs?.();
   }
 
   _reset() {
