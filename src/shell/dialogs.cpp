@@ -124,8 +124,12 @@ void two_button_box(QWidget* parent, const nlohmann::json& options, const QStrin
                     DialogDone done, bool dismissable = false) {
   auto* box = message_box(parent, options, default_title, dismissable);
   QPushButton* ok = box->addButton(ok_label, QMessageBox::AcceptRole);
-  if (two_buttons) box->addButton(cancel_label, QMessageBox::RejectRole);
-  box->setDefaultButton(ok);
+  QPushButton* cancel =
+      two_buttons ? box->addButton(cancel_label, QMessageBox::RejectRole) : nullptr;
+  // The default button also starts with the focus.
+  const bool cancel_first =
+      cancel != nullptr && text_of(options, "defaultButton") == QLatin1String("cancel");
+  box->setDefaultButton(cancel_first ? cancel : ok);
   QObject::connect(box, &QMessageBox::finished, box,
                    [box, ok, dismissable, done = std::move(done)](int) {
                      const QAbstractButton* clicked = box->clickedButton();

@@ -13,7 +13,7 @@ const FOUR = EIGHT.slice(0, 4); // DI8, AI4-VI (option bytes), DO8, AO4-VI (four
 const PROMPT = [
   "This document is in the old format (version 0), which does not keep stop-mode values or module options. " +
     "Saving it drops the changes made to them.",
-  { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel" },
+  { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel", defaultButton: "cancel" },
 ];
 
 const EDITS = {

@@ -55,6 +55,8 @@ export class DocumentManager {
     this.validator = options.validator ?? null;
     this.validatorOpts = options.validatorOpts ?? {};
     this._autosaveDebounceMs = options.autosaveDebounceMs ?? 1000;
+    // Closes every dialog and question of the page (the bootstrap hands in the page's).
+    this.closeDialogs = options.closeDialogs ?? null;
 
     this.filePath = null;
     this.isDirty = false;
@@ -114,6 +116,7 @@ export class DocumentManager {
   // Takes an autosave snapshot ({bytes, kind}) as the open document, marked changed. When it cannot
   // be taken, whatever was half applied goes (an empty untitled lineup) and the error is thrown.
   restore(snapshot) {
+    this._leaveDocument();
     try {
       this._applySnapshot(snapshot);
       this.markDirty();
@@ -125,6 +128,7 @@ export class DocumentManager {
 
   async newDocument() {
     if (this.isDirty && !(await this.hostApi.dialog.confirm(MESSAGES.discard))) return;
+    this._leaveDocument();
     this._reset();
   }
 
@@ -144,6 +148,7 @@ export class DocumentManager {
       await this._alert(MESSAGES.cannotParse(path, error));
       return;
     }
+    this._leaveDocument();
     try {
       // The promotion below redraws the lineup; the apply's own redraw would be a second one.
       withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(doc)));
@@ -320,6 +325,12 @@ export class DocumentManager {
     }
   }
 
+  // Another document is about to take the open one's place: the page's dialogs and questions were
+  // opened on this one, so they go with it, unaccepted edits and all, before the model changes.
+  _leaveDocument() {
+    this.closeDialogs?.();
+  }
+
   _reset() {
     this.hw?.resetToEmptyHV1QJ?.();
     this.filePath = null;
@@ -384,8 +395,10 @@ export class DocumentManager {
     return (await this.hostApi.dialog.message(text, { kind: "warning", okLabel: "Save Anyway", cancelLabel: "Cancel" })) === true;
   }
 
+  // Starts on Cancel: Enter alone does not drop the edits.
   async _confirmOldFormat() {
-    return (await this.hostApi.dialog.message(MESSAGES.oldFormat, { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel" })) === true;
+    const options = { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel", defaultButton: "cancel" };
+    return (await this.hostApi.dialog.message(MESSAGES.oldFormat, options)) === true;
   }
 
   async _alert(text) {
