@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -792,9 +793,12 @@ TEST(Documents, UncaughtPageErrorsReachTheLog) {
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
   const std::string log =
       read_text(home / "data" / "com.halvern.qj-designer" / "logs" / "qj-desktop.log");
-  // Whole stack texts, naming the function and the served script (the bundled page) it came from.
-  EXPECT_NE(log.find("[error] TypeError: this._refreshTitle is not a function\n    at markDirty"),
-            std::string::npos)
+  // Whole stack texts, naming the function and the served script (the bundled page) it came from;
+  // the message names whatever member the detached call reaches first.
+  EXPECT_TRUE(std::regex_search(
+      log,
+      std::regex(
+          R"(\[error\] TypeError: [^\n]+\n    at markDirty \(qj://app/js/page\.bundle\.mjs:)")))
       << log;
   EXPECT_NE(log.find("[unhandledrejection] TypeError: Cannot read properties of null"),
             std::string::npos)
