@@ -7,32 +7,24 @@ import js from "@eslint/js";
 import globals from "globals";
 
 const PAGE = "dist/QJ_Desktop/js";
-const PAGE_FILES = [`${PAGE}/**/*.js`, `${PAGE}/**/*.mjs`];
+const scripts = (folder) => [`${folder}/**/*.js`, `${folder}/**/*.mjs`];
+const PAGE_FILES = scripts(PAGE);
+const DOM_FOLDERS = ["drawings", "widgets", "views"];
 
-// The logic layer: runs in the page and under node's test runner alike.
-const LOGIC_FILES = [
-  `${PAGE}/hw/**/*.mjs`,
-  `${PAGE}/qjcfg/**/*.mjs`,
-  `${PAGE}/exports/**/*.mjs`,
-  // The document logic of the desktop layer: the manager, its codec, checks, rollback and IO guards.
-  `${PAGE}/Desktop/documentManager.mjs`,
-  `${PAGE}/Desktop/snapshotCodec.mjs`,
-  `${PAGE}/Desktop/validation.mjs`,
-  `${PAGE}/Desktop/modelRollback.mjs`,
-  `${PAGE}/Desktop/qjcfgIO.mjs`,
-  `${PAGE}/Desktop/defaultDocument.mjs`,
-  `${PAGE}/Desktop/qjcfgSerializer.mjs`,
-  `${PAGE}/Desktop/qjcfgExtract.mjs`,
-  `${PAGE}/hwInterface.js`,
-  `${PAGE}/HalvernSettingsFile.js`,
-  // The product data, which the document manager imports.
-  `${PAGE}/product.mjs`,
-];
-// Inside the logic folders but publishing or DOM code.
-const LOGIC_EXCEPTIONS = [`${PAGE}/**/*Globals.mjs`, `${PAGE}/exports/pdfReport.mjs`];
+// Page code outside the DOM folders, each with the reason it needs the page. Every other script of
+// js/, in any folder and a new one included, is logic: it runs in the page and under node's test
+// runner alike.
+const PAGE_CODE = {
+  [`${PAGE}/**/*Globals.mjs`]: "publishes its modules as page globals on window",
+  [`${PAGE}/Desktop/bootstrap.mjs`]: "the document block: starts the documents on the page's window",
+  [`${PAGE}/exports/pdfReport.mjs`]: "draws the module drawings of drawings/ onto a canvas of the page",
+  [`${PAGE}/startPage.mjs`]: "the page's last block: the bring-up fills the page's elements on jQuery's ready",
+};
+const DOM_FILES = [...DOM_FOLDERS.flatMap((folder) => scripts(`${PAGE}/${folder}`)), ...Object.keys(PAGE_CODE)];
 const PUBLISHING_FILES = [`${PAGE}/**/*Globals.mjs`, `${PAGE}/Desktop/bootstrap.mjs`];
 
-// The language's own globals, plus the text codecs, console and timers that node and the page both provide.
+// The language's own globals, plus the text codecs, console, timers and microtask queue that node and
+// the page both provide.
 const LANGUAGE_GLOBALS = {
   ...globals.es2021,
   TextDecoder: "readonly",
@@ -40,6 +32,7 @@ const LANGUAGE_GLOBALS = {
   console: "readonly",
   setTimeout: "readonly",
   clearTimeout: "readonly",
+  queueMicrotask: "readonly",
 };
 // The page's globals; jQuery is loaded as a classic script before the modules.
 const PAGE_GLOBALS = { ...globals.browser, ...globals.jquery };
@@ -48,7 +41,7 @@ const NO_PAGE_OBJECTS = "logic modules do not touch the page; the view or a *Glo
 const ONLY_PUBLISHERS = "only *Globals.mjs files write to window";
 
 export default [
-  { ignores: ["node_modules/**", "build*/**", `${PAGE}/Libraries/**`] },
+  { ignores: ["node_modules/**", "build*/**"] },
   js.configs.recommended,
   {
     files: ["**/*.js", "**/*.mjs"],
@@ -79,14 +72,9 @@ export default [
     files: ["src/**/*.js"],
     languageOptions: { sourceType: "script", globals: globals.browser },
   },
-  // DOM layer: drawings, widgets, views, the publishing files and the rest of the page code.
+  // DOM layer: drawings, widgets, views and the page code named above.
   {
-    files: PAGE_FILES,
-    ignores: LOGIC_FILES,
-    languageOptions: { globals: PAGE_GLOBALS },
-  },
-  {
-    files: LOGIC_EXCEPTIONS,
+    files: DOM_FILES,
     languageOptions: { globals: PAGE_GLOBALS },
   },
   {
@@ -103,10 +91,10 @@ export default [
       ],
     },
   },
-  // Logic layer.
+  // Logic layer: the rest of the page tree.
   {
-    files: LOGIC_FILES,
-    ignores: LOGIC_EXCEPTIONS,
+    files: PAGE_FILES,
+    ignores: DOM_FILES,
     languageOptions: { globals: LANGUAGE_GLOBALS },
     rules: {
       "no-restricted-globals": [
@@ -121,7 +109,7 @@ export default [
       ],
       "no-restricted-imports": [
         "error",
-        { patterns: [{ regex: "(^|/)(views|widgets|drawings)/", message: "logic modules import nothing from the DOM folders" }] },
+        { patterns: [{ regex: `(^|/)(${DOM_FOLDERS.join("|")})/`, message: "logic modules import nothing from the DOM folders" }] },
       ],
     },
   },

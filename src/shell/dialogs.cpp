@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -83,10 +84,30 @@ QMessageBox::Icon icon_of(const nlohmann::json& options) {
   return QMessageBox::Information;
 }
 
+// A message box that Escape and its close button leave without choosing a button (a plain box has
+// them choose its cancel button).
+class DismissableBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) {
+      reject();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  // QMessageBox's own handler would choose the cancel button; QDialog's only rejects the box.
+  void closeEvent(QCloseEvent* event) override {
+    QDialog::closeEvent(event);  // NOLINT(bugprone-parent-virtual-call)
+  }
+};
+
 // A window-modal plain-text box with the options' icon, title (else `default_title`) and message.
 QMessageBox* message_box(QWidget* parent, const nlohmann::json& options,
-                         const QString& default_title) {
-  auto* box = new QMessageBox(parent);
+                         const QString& default_title, bool dismissable = false) {
+  auto* box = dismissable ? new DismissableBox(parent) : new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
   box->setTextFormat(Qt::PlainText);
@@ -97,15 +118,27 @@ QMessageBox* message_box(QWidget* parent, const nlohmann::json& options,
   return box;
 }
 
+// True for the OK button, else false; with `dismissable`, null for Escape and closing the box.
 void two_button_box(QWidget* parent, const nlohmann::json& options, const QString& default_title,
                     const QString& ok_label, const QString& cancel_label, bool two_buttons,
-                    DialogDone done) {
-  auto* box = message_box(parent, options, default_title);
+                    DialogDone done, bool dismissable = false) {
+  auto* box = message_box(parent, options, default_title, dismissable);
   QPushButton* ok = box->addButton(ok_label, QMessageBox::AcceptRole);
-  if (two_buttons) box->addButton(cancel_label, QMessageBox::RejectRole);
-  box->setDefaultButton(ok);
+  QPushButton* cancel =
+      two_buttons ? box->addButton(cancel_label, QMessageBox::RejectRole) : nullptr;
+  // The default button also starts with the focus.
+  const bool cancel_first =
+      cancel != nullptr && text_of(options, "defaultButton") == QLatin1String("cancel");
+  box->setDefaultButton(cancel_first ? cancel : ok);
   QObject::connect(box, &QMessageBox::finished, box,
-                   [box, ok, done = std::move(done)](int) { done(box->clickedButton() == ok); });
+                   [box, ok, dismissable, done = std::move(done)](int) {
+                     const QAbstractButton* clicked = box->clickedButton();
+                     if (dismissable && clicked == nullptr) {
+                       done(nullptr);
+                     } else {
+                       done(clicked == ok);
+                     }
+                   });
   box->open();
 }
 
@@ -189,7 +222,7 @@ void message_dialog(QWidget* parent, const nlohmann::json& options, const QStrin
     return;
   }
   two_button_box(parent, options, default_title, ok.isEmpty() ? QStringLiteral("OK") : ok, cancel,
-                 two, std::move(done));
+                 two, std::move(done), two && flag_of(options, "dismissable"));
 }
 
 void confirm_dialog(QWidget* parent, const nlohmann::json& options, const QString& default_title,

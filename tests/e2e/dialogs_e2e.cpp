@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 
 #include <filesystem>
 
@@ -66,6 +67,18 @@ const RegisterScenario dialogs_scenario("dialogs", [] {
     button(prompt, QStringLiteral("Discard"))->click();
     say("PROMPT " + finish_async(page).toStdString());
 
+    // A question whose OK drops work starts on Cancel: Enter alone keeps the work.
+    start_async(page,
+                QStringLiteral("hostBridge.dialog.message('Drop the edits?', {kind: 'warning', "
+                               "okLabel: 'Save anyway', cancelLabel: 'Cancel', defaultButton: "
+                               "'cancel'})"));
+    auto* careful = wait_dialog<QMessageBox>();
+    E2E_CHECK(wait_for([careful] { return careful->focusWidget() != nullptr; }, 5000));
+    say("CAREFUL-FOCUS " +
+        qobject_cast<QAbstractButton*>(careful->focusWidget())->text().toStdString());
+    QTest::keyClick(careful->focusWidget(), Qt::Key_Return);
+    say("CAREFUL " + finish_async(page).toStdString());
+
     start_async(page, QStringLiteral("window.confirm('Discard unsaved changes?')"));
     auto* question = wait_dialog<QMessageBox>();
     say("CONFIRM-TEXT " + question->text().toStdString());
@@ -96,6 +109,8 @@ TEST(Dialogs, PageDialogsAreNativeAndAnswered) {
   EXPECT_EQ(line_after(outcome.out, "PROMPT-FORMAT "), "1");
   EXPECT_EQ(line_after(outcome.out, "PROMPT-ICON "), "1");
   EXPECT_EQ(line_after(outcome.out, "PROMPT "), R"({"ok":true,"value":false})");
+  EXPECT_EQ(line_after(outcome.out, "CAREFUL-FOCUS "), "Cancel");
+  EXPECT_EQ(line_after(outcome.out, "CAREFUL "), R"({"ok":true,"value":false})");
   EXPECT_EQ(line_after(outcome.out, "CONFIRM-TEXT "), "Discard unsaved changes?");
   EXPECT_EQ(line_after(outcome.out, "CONFIRM "), R"({"ok":true,"value":true})");
   EXPECT_EQ(line_after(outcome.out, "ALERT-RETURNS "), "undefined");

@@ -1,6 +1,7 @@
 // Every page dialog's controls in the real program at the window sizes it is used at: fully inside
 // the dialog box and the page, and hit at their centre and corners, without scrolling down to
-// 1024 x 700; reachable by scrolling in a smaller window. The discovery dialog is photographed.
+// 1024 x 700; reachable by scrolling in a smaller window. The settings dialogs of an analog and a
+// digital module and the discovery dialog are photographed.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -49,6 +50,33 @@ void shoot(Host& host, const std::string& name) {
   say("SHOT " + name);
 }
 
+// The settings dialogs photographed, each of a module added at the end cap of the empty lineup and
+// removed again, so the lineup is empty for the dialog check.
+const char* const kSettingsShots[][2] = {
+    {"settings-analog", "HV1-AI4-V"},
+    {"settings-digital", "HV1-DI8-24N"},
+};
+
+void shoot_settings(Host& host, const char* name, const char* code) {
+  QWebEnginePage* page = main_window(host)->page();
+  E2E_CHECK(
+      eval(page, QStringLiteral("document.querySelector('#module1').click(); "
+                                "((pick) => { pick.value = %1; "
+                                "pick.dispatchEvent(new Event('change')); })"
+                                "(document.querySelector('#modPicker #modpick')); "
+                                "document.querySelector('#modPicker #addModBtn').click(); "
+                                "document.querySelector('#module_alert #modInfoContainer') != null")
+                     .arg(js_string(QString::fromUtf8(code))))
+          .toBool());
+  shoot(host, name);
+  E2E_CHECK(
+      eval(page, QStringLiteral("document.querySelector('#module_alert #removeModBtn').click(); "
+                                "document.querySelector('#confirm_alert "
+                                "button.btn:not(.cancel-btn)').click(); "
+                                "document.querySelector('.alert') == null"))
+          .toBool());
+}
+
 Scenario layout_scenario(const WindowSize& size) {
   Scenario scenario;
   scenario.body = [size](Host& host) {
@@ -65,6 +93,7 @@ Scenario layout_scenario(const WindowSize& size) {
         eval(page, QStringLiteral("innerWidth + 'x' + innerHeight")).toString().toStdString());
     E2E_CHECK(
         eval(page, QStringLiteral("window.__drawn = %1; true").arg(drawn_function())).toBool());
+    for (const auto& [name, code] : kSettingsShots) shoot_settings(host, name, code);
     E2E_CHECK(eval(page, check_script()).toBool());
     const QString problems = eval_async(
         page, QStringLiteral("window.__dialogProblems(%1)").arg(js_string(size.mode)), 60000);
@@ -97,10 +126,12 @@ TEST_P(DialogLayout, EveryDialogsControlsCanBeClicked) {
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
   EXPECT_EQ(line_after(outcome.out, "PROBLEMS "), R"({"ok":true,"value":[]})")
       << line_after(outcome.out, "PAGE ");
-  const fs::path shot = home / "discovery-dialog.png";
-  EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << shot;
+  for (const char* name : {kSettingsShots[0][0], kSettingsShots[1][0], "discovery-dialog"}) {
+    const fs::path shot = home / (std::string(name) + ".png");
+    EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << shot;
+  }
   std::cout << "window " << line_after(outcome.out, "WINDOW ") << ", page "
-            << line_after(outcome.out, "PAGE ") << ", screenshot " << shot.string() << std::endl;
+            << line_after(outcome.out, "PAGE ") << ", screenshots in " << home.string() << '\n';
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, DialogLayout, testing::ValuesIn(kSizes),

@@ -18,6 +18,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/driver.hpp"
 #include "tests/e2e/scenarios.hpp"
@@ -330,6 +333,150 @@ TEST(Documents, RecentMenuAfterSeveralSavesOpensItsFile) {
             R"(["HV1-DI8-24N",null,null,null,null,null,null,null])");
 }
 
+// The page's dialogs over a document that File > New, File > Recent or Ctrl+O replaces.
+struct StaleCase {
+  std::string route;  // "new", "recent" or "open"
+  QString question;   // opens a question over slot 2's settings dialog
+  bool by_enter;      // what was on screen is pressed with Enter, else with a click on Confirm
+};
+
+const std::vector<StaleCase> kStaleCases = {
+    // Replace Module: slot 2 of the empty lineup would get the module.
+    {"new",
+     QStringLiteral("const pick = document.querySelector('#module_alert #modpick');"
+                    "pick.value = 'HV1-DO8-24N'; pick.dispatchEvent(new Event('change'));"
+                    "document.querySelector('#module_alert #addModBtn').click();"),
+     false},
+    // Accept Settings of an edited option: b's HV1-AI4-TC would get the HV1-AI4-VI's option bytes.
+    {"recent",
+     QStringLiteral("const field = document.querySelector('#module_alert select[id^=moduleCFG]');"
+                    "field.selectedIndex = (field.selectedIndex + 1) % field.options.length;"
+                    "field.dispatchEvent(new Event('change'));"
+                    "document.querySelector('#saveModSettingsBtn').click();"),
+     true},
+    // Remove Module: b's slot 2 would be emptied.
+    {"open", QStringLiteral("document.querySelector('#removeModBtn').click();"), false},
+};
+
+// One start a route: what one route leaves on the page cannot reach the next.
+Scenario stale_dialogs(const StaleCase& c) {
+  Scenario scenario;
+  scenario.body = [c](Host& host) {
+    wait_documents_ready(host);
+    shell::WebWindow* main = main_window(host);
+    main->resize(1280, 800);
+    // Keys reach the window that is active; a native dialog that closed leaves none active.
+    const auto activate = [main] {
+      main->activateWindow();
+      QApplication::setActiveWindow(main);
+      E2E_CHECK(wait_for([main] { return QApplication::activeWindow() == main; }, 5000));
+    };
+    QWidget* view = main->view()->focusProxy() ? main->view()->focusProxy() : main->view();
+    QWebEnginePage* page = page_of(host);
+    const fs::path home = home_dir();
+    save_as(host, home / "empty.qjcfg");
+    wait_title(host, "empty.qjcfg" + kSuffix);
+    place(host, {"HV1-DI8-24N", "HV1-AI4-VI", "HV1-DO8-24N", "HV1-AO4-VI"});
+    save_as(host, home / "a.qjcfg");
+    wait_title(host, "a.qjcfg" + kSuffix);
+    place(host, {"HV1-AI4-TC"}, 2);
+    save_as(host, home / "b.qjcfg");
+    wait_title(host, "b.qjcfg" + kSuffix);
+    const std::string saved_b = read_text(home / "b.qjcfg");
+    const std::string saved_empty = read_text(home / "empty.qjcfg");
+    {
+      eval_async(page,
+                 QStringLiteral("dm.openDocument(%1)").arg(js_string(path_text(home / "a.qjcfg"))));
+      wait_title(host, "a.qjcfg" + kSuffix);
+      eval(page, QStringLiteral("document.querySelector('#module2').click(); true"));
+      E2E_CHECK(wait_js(page, QStringLiteral("document.querySelector('#module_alert') != null")));
+      eval(page, c.question + QStringLiteral("true"));
+      E2E_CHECK(wait_js(page, QStringLiteral("document.querySelector('#confirm_alert') != null")));
+      const QStringList confirm =
+          eval(page, QStringLiteral("(() => { const r = [...document.querySelectorAll("
+                                    "'#confirm_alert button')].find((b) => b.textContent === "
+                                    "'Confirm').getBoundingClientRect();"
+                                    "return Math.round(r.x + r.width / 2) + ',' + "
+                                    "Math.round(r.y + r.height / 2); })()"))
+              .toString()
+              .split(',');
+      fs::path saved = home / "b.qjcfg";
+      if (c.route == "new") {
+        trigger(host, "file/new");
+        wait_title(host, "Untitled" + kSuffix);
+        saved = home / "new.qjcfg";
+      } else if (c.route == "recent") {
+        // The list names a.qjcfg first once the page has handed it on; b.qjcfg is further down.
+        E2E_CHECK(wait_for([&host] {
+          return find_action(host.menu_bar, "file/recent/0")->text().endsWith("a.qjcfg");
+        }));
+        std::string slot;
+        for (int n = 1; n < 10 && slot.empty(); ++n) {
+          const std::string id = "file/recent/" + std::to_string(n);
+          if (find_action(host.menu_bar, id)->text().endsWith("b.qjcfg")) slot = id;
+        }
+        E2E_CHECK(!slot.empty());
+        trigger(host, slot);
+        wait_title(host, "b.qjcfg" + kSuffix);
+      } else {
+        activate();
+        QTest::keyClick(view, Qt::Key_O, Qt::ControlModifier);
+        answer_file_dialog(path_text(saved));
+        wait_title(host, "b.qjcfg" + kSuffix);
+      }
+      say("LEFT-" + c.route + " " +
+          eval(page, QStringLiteral("String(document.querySelectorAll('.alert').length)"))
+              .toString()
+              .toStdString());
+      activate();
+      if (c.by_enter) {
+        QTest::keyClick(view, Qt::Key_Return);
+      } else {
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(confirm[0].toInt(), confirm[1].toInt()));
+      }
+      wait_bridge_reply(page);
+      say("AFTER-" + c.route + " " + state_line(host));
+      // What Ctrl+S then writes is what the file of the new document holds.
+      const auto before = fs::exists(saved) ? fs::last_write_time(saved) : fs::file_time_type{};
+      activate();
+      QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+      if (c.route == "new") answer_file_dialog(path_text(saved));
+      E2E_CHECK(
+          wait_for([&] { return fs::exists(saved) && fs::last_write_time(saved) != before; }));
+      wait_title(host, QString::fromStdString(saved.filename().string()) + kSuffix);
+      say("SAVED-" + c.route + " " +
+          std::to_string(read_text(saved) == (c.route == "new" ? saved_empty : saved_b)));
+    }
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+}
+
+const RegisterScenario stale_new("documents-stale-new",
+                                 [] { return stale_dialogs(kStaleCases[0]); });
+const RegisterScenario stale_recent("documents-stale-recent",
+                                    [] { return stale_dialogs(kStaleCases[1]); });
+const RegisterScenario stale_open("documents-stale-open",
+                                  [] { return stale_dialogs(kStaleCases[2]); });
+
+TEST(Documents, PageDialogsCloseWhenTheDocumentIsReplacedAndLateAnswersChangeNothing) {
+  const std::string b_lineup =
+      R"(["HV1-DI8-24N","HV1-AI4-TC","HV1-DO8-24N","HV1-AO4-VI",null,null,null,null])";
+  for (const StaleCase& c : kStaleCases) {
+    const std::string name = "documents-stale-" + c.route;
+    const fs::path home = scratch_home(name);
+    const Outcome outcome = run_scenario(name, home);
+    EXPECT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+    const std::string after =
+        c.route == "new"
+            ? "Untitled — Halvern QJ Designer|[null,null,null,null,null,null,null,null]|false null"
+            : "b.qjcfg — Halvern QJ Designer|" + b_lineup + "|false " + (home / "b.qjcfg").string();
+    EXPECT_EQ(line_after(outcome.out, "LEFT-" + c.route + " "), "0") << c.route;
+    EXPECT_EQ(line_after(outcome.out, "AFTER-" + c.route + " "), after) << c.route;
+    EXPECT_EQ(line_after(outcome.out, "SAVED-" + c.route + " "), "1") << c.route;
+  }
+}
+
 // Edits, waits for the autosave, and dies without any clean-up.
 const RegisterScenario edit_and_die("documents-edit-and-die", [] {
   Scenario scenario;
@@ -469,6 +616,67 @@ TEST(Documents, DiscardAtTheRestorePromptRemovesTheSnapshot) {
   EXPECT_FALSE(fs::exists(home / "data" / "com.halvern.qj-designer" / "autosave.meta.json"));
 }
 
+// Both files of the autosave store: "1" where present.
+std::string store_state() {
+  return std::to_string(static_cast<int>(fs::exists(data_dir() / "autosave.bin"))) + " " +
+         std::to_string(static_cast<int>(fs::exists(data_dir() / "autosave.meta.json")));
+}
+
+// Leaves the restore prompt by Escape or by closing the box, then reports the store and the page.
+Scenario leave_prompt(bool by_escape) {
+  Scenario scenario;
+  scenario.body = [by_escape](Host& host) {
+    wait_documents_ready(host);
+    QMessageBox* box = wait_box();
+    say("PROMPT " + box->text().toStdString());
+    if (by_escape) {
+      QTest::keyClick(box, Qt::Key_Escape);
+    } else {
+      box->close();
+    }
+    wait_gone(box);
+    // What the page sends on the answer has reached the host by then; the wait beyond the
+    // autosave delay shows that nothing clears the store later either.
+    wait_bridge_reply(page_of(host));
+    pause(1500);
+    say("STORE " + store_state());
+    say("TITLE " + title(host).toStdString());
+    say("LINEUP " + lineup(host));
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+}
+
+const RegisterScenario escape_prompt("documents-escape-prompt", [] { return leave_prompt(true); });
+const RegisterScenario close_prompt("documents-close-prompt", [] { return leave_prompt(false); });
+
+TEST(Documents, EscapeOrClosingTheRestorePromptKeepsTheSnapshotForTheNextStart) {
+  const fs::path home = scratch_home("documents-leave-prompt");
+  const fs::path store = home / "data" / "com.halvern.qj-designer";
+  const Outcome died = run_scenario("documents-edit-and-die", home);
+  ASSERT_NE(died.out.find("AUTOSAVED"), std::string::npos) << died.out << died.err;
+  const std::string snapshot = read_text(store / "autosave.bin");
+  ASSERT_FALSE(snapshot.empty());
+  for (const char* scenario : {"documents-escape-prompt", "documents-close-prompt"}) {
+    const Outcome outcome = run_scenario(scenario, home);
+    ASSERT_EQ(outcome.code, 0) << scenario << "\n" << outcome.out << outcome.err;
+    EXPECT_EQ(line_after(outcome.out, "PROMPT ").rfind("Restore unsaved work from 20", 0), 0U)
+        << scenario << "\n"
+        << outcome.out;
+    EXPECT_EQ(line_after(outcome.out, "STORE "), "1 1") << scenario;
+    EXPECT_EQ(line_after(outcome.out, "TITLE "), "Untitled — Halvern QJ Designer") << scenario;
+    EXPECT_EQ(line_after(outcome.out, "LINEUP "), "[null,null,null,null,null,null,null,null]")
+        << scenario;
+    EXPECT_TRUE(read_text(store / "autosave.bin") == snapshot) << scenario << ": other bytes";
+  }
+  // Offered again, and Discard still clears it.
+  const Outcome discarded = run_scenario("documents-discard", home);
+  ASSERT_EQ(discarded.code, 0) << discarded.out << discarded.err;
+  EXPECT_EQ(line_after(discarded.out, "BUTTONS "), "Restore,Discard");
+  EXPECT_FALSE(fs::exists(store / "autosave.bin"));
+  EXPECT_FALSE(fs::exists(store / "autosave.meta.json"));
+}
+
 const RegisterScenario new_and_close("documents-new-close", [] {
   Scenario scenario;
   scenario.body = [](Host& host) {
@@ -585,9 +793,12 @@ TEST(Documents, UncaughtPageErrorsReachTheLog) {
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
   const std::string log =
       read_text(home / "data" / "com.halvern.qj-designer" / "logs" / "qj-desktop.log");
-  // Whole stack texts, naming the function and the served script (the bundled page) it came from.
-  EXPECT_NE(log.find("[error] TypeError: this._refreshTitle is not a function\n    at markDirty"),
-            std::string::npos)
+  // Whole stack texts, naming the function and the served script (the bundled page) it came from;
+  // the message names whatever member the detached call reaches first.
+  EXPECT_TRUE(std::regex_search(
+      log,
+      std::regex(
+          R"(\[error\] TypeError: [^\n]+\n    at markDirty \(qj://app/js/page\.bundle\.mjs:)")))
       << log;
   EXPECT_NE(log.find("[unhandledrejection] TypeError: Cannot read properties of null"),
             std::string::npos)

@@ -3,7 +3,9 @@
 // "dialog: problem" lines for its controls. "in view": the control lies inside the dialog box and
 // the page as the dialog opened, and its centre and the points 1 px inside each corner (inside the
 // arc of a rounded corner) hit it. "reachable": the same once it is scrolled to, where only
-// containers that offer a scroll bar that way may have moved.
+// containers that offer a scroll bar that way may have moved. "in view" also holds a settings
+// dialog to its arrangement: its columns on one row, the drawing right of the tables with its top
+// at theirs, and no scroll bar of the box or its content besides the one of the columns.
 /* global qjBase */
 window.__dialogProblems = async (mode) => {
   const found = [];
@@ -72,6 +74,21 @@ window.__dialogProblems = async (mode) => {
       }
     }
   };
+  const arranged = async (label) => {
+    const dialog = document.getElementById("module_alert");
+    await drawn(dialog);
+    const say = (text) => found.push(label + ": " + text);
+    const where = (r) => "[" + [r.left, r.top, r.right, r.bottom].map(Math.round).join(", ") + "]";
+    const [left, middle, drawing] = ["#global", "#iocolumn", "#imgcolumn svg"].map((s) => dialog.querySelector("#modInfoContainer " + s).getBoundingClientRect());
+    const tables = dialog.querySelector("#iocolumn > :first-child").getBoundingClientRect();
+    if (middle.left < left.right - 1 || Math.abs(middle.top - left.top) > 1) say("the input and output column " + where(middle) + " is not beside the settings column " + where(left));
+    if (drawing.left < middle.right - 1 || Math.abs(drawing.top - tables.top) > 20) say("the drawing " + where(drawing) + " is not beside the tables " + where(tables));
+    for (const node of [dialog.querySelector(".alert-box"), dialog.querySelector(".alert-content")]) {
+      if (node.scrollHeight > node.clientHeight || node.scrollWidth > node.clientWidth) {
+        say(node.className + " content " + node.scrollWidth + " x " + node.scrollHeight + " px in a " + node.clientWidth + " x " + node.clientHeight + " px box");
+      }
+    }
+  };
   // A radio button's own label selects it as well.
   const hits = (node, hit) => node.contains(hit) || (hit?.closest("label")?.control === node);
   const CLOSE = ".closebtn";
@@ -81,6 +98,7 @@ window.__dialogProblems = async (mode) => {
   await check("picker from the end cap", "module_alert", ["#modpick", "#addModBtn", CLOSE]);
   choose("#modPicker #modpick", "HV1-DI8-24N");
   press("#modPicker #addModBtn");
+  if (mode === "in view") await arranged("settings of a digital module");
   closeAll();
   // As after Save: slot 1's module becomes the discovered one.
   qjBase.applyUserEditsToConfiguration();
@@ -94,6 +112,7 @@ window.__dialogProblems = async (mode) => {
   await check("settings of the largest module", "module_alert", ["#actionBtns", "#saveModSettingsBtn",
     "#resetModSettingsBtn", "#modpick", "#addModBtn", "#removeModBtn",
     "button[data-text='View the module page']", "button[data-text='View the discovered module at this slot']", CLOSE]);
+  if (mode === "in view") await arranged("settings of the largest module");
   press("#module_alert button[data-text='View the discovered module at this slot']");
   await check("discovery from View Discovery", "discovery_alert", [AREA, "#replaceDiscModBtn", CLOSE]);
   closeAll();

@@ -5,6 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { addModule, closeBox, openPage, replaceSavedModule } from "./dialogs.helpers.mjs";
 import { dirtyCount, useBrowser } from "./harness.mjs";
+import { readRgbaPng } from "../js/support/png.mjs";
 
 useBrowser();
 
@@ -51,16 +52,45 @@ const QUESTIONS = [
   { name: "Replace in the settings dialog", beneath: "module_alert", open: (page) => page.click("#module1").then(() => page.click("#module_alert #addModBtn")), first: "Decline" },
   { name: "Remove in the settings dialog", beneath: "module_alert", open: (page) => page.click("#module1").then(() => page.click("#removeModBtn")), first: "Decline" },
   { name: "Accept Settings", beneath: "module_alert", open: (page) => page.click("#module2").then(() => page.click("#saveModSettingsBtn")), first: "Confirm" },
+  {
+    name: "unaccepted changes",
+    beneath: "module_alert",
+    open: async (page) => {
+      await page.click("#module2");
+      await page.fill("#term1", "7");
+      await closeBox(page, "module_alert");
+    },
+    first: "Cancel",
+    other: "OK",
+  },
+  { name: "Reset Settings", beneath: "module_alert", open: (page) => page.click("#module2").then(() => page.click("#resetModSettingsBtn")), first: "Decline" },
 ];
 
-test("a confirmation takes the focus, Tab cycles in it and Enter answers it without stacking another", async () => {
-  for (const { name, beneath, open, first } of QUESTIONS) {
+// Whether the focused button shows a ring in the page's theme just outside its border: the pixels
+// 3 px left and right of it are the ring's colour (the box's own green #c4e5be when there is none).
+async function focusRing(page) {
+  const box = await page.evaluate(() => {
+    const rect = document.activeElement.getBoundingClientRect();
+    return { x: rect.left, y: rect.top, width: rect.width, height: rect.height };
+  });
+  const shot = readRgbaPng(await page.screenshot({ clip: { x: box.x - 4, y: box.y, width: box.width + 8, height: box.height } }));
+  const at = (x) => {
+    const i = (Math.floor(shot.height / 2) * shot.width + x) * 4;
+    return "#" + [0, 1, 2].map((k) => shot.pixels[i + k].toString(16).padStart(2, "0")).join("");
+  };
+  return [at(1), at(shot.width - 2)];
+}
+const RING = { Confirm: "#19421c", OK: "#19421c", Decline: "#8b0000", Cancel: "#8b0000" };
+
+test("a confirmation takes the focus, marked, Tab cycles in it and Enter answers it without stacking another", async () => {
+  for (const { name, beneath, open, first, other = first === "Confirm" ? "Decline" : "Confirm" } of QUESTIONS) {
     const { page, errors } = await openPage();
     await twoModules(page);
     const before = [await lineup(page), await dirtyCount(page)];
     await open(page);
     assert.deepEqual(await focused(page), { text: first, dialog: "confirm_alert" }, name);
-    const other = first === "Confirm" ? "Decline" : "Confirm";
+    // Opened by the mouse, where Chromium shows no focus ring of its own.
+    assert.deepEqual(await focusRing(page), [RING[first], RING[first]], name);
     const walk = [];
     for (const key of ["Tab", "Tab", "Shift+Tab", "Shift+Tab"]) {
       await page.keyboard.press(key);
@@ -71,7 +101,7 @@ test("a confirmation takes the focus, Tab cycles in it and Enter answers it with
       [other, first, other, first].map((text) => `confirm_alert:${text}`),
       name,
     );
-    if (first === "Decline") {
+    if (first !== "Confirm") {
       await page.keyboard.press("Enter");
       assert.deepEqual(await dialogs(page), [beneath], name);
       assert.deepEqual([await lineup(page), await dirtyCount(page)], before, name);

@@ -160,6 +160,24 @@ test("a stored selection the selector does not offer is shown marked and written
   await page.close();
 });
 
+test("option bytes of a module whose dialog shows no options are kept when its presets are accepted", async () => {
+  const { page } = await openPage();
+  await addModule(page, 1, "HV1-AO4-VI");
+  await closeBox(page, "module_alert");
+  // The catalog has no option template for this module; a document may still carry bytes for it.
+  const stored = [0x40, 0x03, 0x21, 0x01];
+  await page.evaluate((bytes) => qjBase.setModuleCfgBytes(1, true, bytes), stored);
+  await page.click("#module1");
+  await page.waitForSelector("#module_alert #term2");
+  await page.fill("#term2", "250");
+  await page.click("#saveModSettingsBtn");
+  await answer(page, "Confirm");
+  assert.equal(await exists(page, "#module_alert"), false);
+  const after = await page.evaluate(() => [qjBase.getModuleCfgBytes(1), qjBase.getModuleTerminalValues(0)]);
+  assert.deepEqual(after, [stored, [0, 250, 0, 0]]);
+  await page.close();
+});
+
 test("Enter in a preset field neither submits nor reloads the page", async () => {
   const { page } = await openPage();
   await addModule(page, 1, "HV1-AO4-VI");

@@ -54,3 +54,11 @@ test("quick-start and release-notes load /docs/docs.css and nothing else: #f7f7f
     await page.close();
   }
 });
+
+test("the quick start's Getting started names the three answers of the close prompt", async () => {
+  const { page, errors } = await openDocs("/docs/quick-start.html");
+  const text = await page.$eval("h2:has(+ ol) + ol + p", (node) => node.textContent);
+  assert.match(text, /^Closing the window with unsaved changes offers Save, Discard or Cancel\. /);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -109,6 +109,26 @@ test("a question asked while one is open is not shown, and an answer removes the
   assert.deepEqual(await alerts(), ["earlier"]);
 });
 
+test("closing every dialog for another document removes them all, and a question asked before answers nothing", async () => {
+  await reset();
+  await openDialog("module_alert", "dialog");
+  await ask("Stale?");
+  await page.evaluate(() => {
+    window.__stale = [...document.querySelectorAll("#confirm_alert button")];
+    window.__widgets.closeAllDialogs();
+  });
+  assert.deepEqual(await alerts(), []);
+  // Its buttons, pressed after all (as a click or key already on its way would), do nothing.
+  await page.evaluate(() => window.__stale.forEach((node) => node.click()));
+  await page.keyboard.press("Escape");
+  assert.deepEqual(await answers(), []);
+  // A question asked on the new document is shown and answered as always.
+  await ask("Fresh?");
+  await page.click("#confirm_alert >> text=Confirm");
+  assert.deepEqual(await answers(), ["Fresh?:accept"]);
+  assert.deepEqual(await alerts(), []);
+});
+
 test("box sizes follow the viewport", async () => {
   const cases = [
     { viewport: [1280, 800], classes: "small", size: [500, 400] },

@@ -245,7 +245,8 @@ export class HardwareHandler {
 
   applyModuleConfiguration(slot, formState) {
     const [bytes, presets] = this.getUserCfgBytes(formState);
-    this.setModuleCfgBytes(slot, true, bytes);
+    // A dialog that shows no option fields has not chosen any: the stored option bytes stay.
+    if (formState?.cfg) this.setModuleCfgBytes(slot, true, bytes);
     if (formState?.terms) this.setModuleTerminalValues(slotNumber(slot) - 1, true, presets);
     this.displayModules();
   }

@@ -232,7 +232,7 @@ test("restore prompt: Discard removes the snapshot", async () => {
   host.answer("message", false);
   await handleAutosaveFound(host, dm, qjcfgSnapshot(FOUR));
   assert.deepEqual(host.calls, [
-    ["message", "Restore unsaved work from 2026-12-14T09:31:33.000Z?", { kind: "info", okLabel: "Restore", cancelLabel: "Discard" }],
+    ["message", "Restore unsaved work from 2026-12-14T09:31:33.000Z?", { kind: "info", okLabel: "Restore", cancelLabel: "Discard", dismissable: true }],
     ["invoke", "clear_autosave", {}],
   ]);
   assert.equal(handler.getMaxSlotWithModule(), 0);
@@ -358,6 +358,34 @@ test("start-up: Restore keeps the snapshot until the next save replaces it", asy
   assert.equal(host.commandsSent("clear_autosave").length, 0);
   assert.equal(dm.isDirty, true);
   host.answer("save", "/saved.qjcfg");
+  await dm.save();
+  assert.equal(host.commandsSent("clear_autosave").length, 1);
+});
+
+test("start-up: Escape or closing the restore prompt keeps the snapshot until new work is autosaved over it", async (t) => {
+  t.mock.timers.enable({ apis: ["setTimeout"] });
+  const host = stubHost({ load_recents: [], read_autosave: qjcfgSnapshot(FOUR), read_qjcfg: Array.from(documentBytes(FOUR)) });
+  const { dm, handler } = makeManager({ host });
+  dm.holdAutosaveStore();
+  await dm.newDocument();
+  // The host answers null when the box was left by Escape or its close button.
+  host.answer("message", null);
+  bindMenu({ hostApi: host, dm });
+  await flush();
+  await flush();
+  assert.deepEqual(host.messages(), ["Restore unsaved work from 2026-12-14T09:31:33.000Z?"]);
+  assert.equal(handler.getMaxSlotWithModule(), 0);
+  assert.equal(dm.isDirty, false);
+  // Neither New nor an Open without edits takes the snapshot away.
+  await dm.newDocument();
+  await dm.openDocument("/a.qjcfg");
+  assert.equal(host.commandsSent("clear_autosave").length, 0);
+  // Once new work is autosaved over it, a save clears the store as always.
+  handler.setModule(5, "HV1-DI8-24N");
+  dm.markDirty();
+  t.mock.timers.tick(1000);
+  await flush();
+  assert.equal(host.commandsSent("write_autosave").length, 1);
   await dm.save();
   assert.equal(host.commandsSent("clear_autosave").length, 1);
 });

@@ -13,7 +13,7 @@ const FOUR = EIGHT.slice(0, 4); // DI8, AI4-VI (option bytes), DO8, AO4-VI (four
 const PROMPT = [
   "This document is in the old format (version 0), which does not keep stop-mode values or module options. " +
     "Saving it drops the changes made to them.",
-  { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel" },
+  { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel", defaultButton: "cancel" },
 ];
 
 const EDITS = {
@@ -96,4 +96,91 @@ test("an autosave of a version-0 document with edited presets asks nothing", asy
   await flush();
   assert.deepEqual(host.kinds(), ["write_autosave"]);
   assert.equal(dm.isDirty, true);
+});
+
+// An autosave is the only copy of unsaved work: where the version-0 form would drop edits it is
+// written as the JSON snapshot, every other autosave as the document bytes, and restoring either
+// gives the edited model back.
+const AUTOSAVES = [
+  { version: 0, edit: "preset", kind: "json" },
+  { version: 0, edit: "option", kind: "json" },
+  { version: 0, edit: "lineup", kind: "qjcfg" },
+  { version: 0, edit: "preset set back to its default", kind: "qjcfg" },
+  { version: 1, edit: "preset", kind: "qjcfg" },
+];
+
+for (const c of AUTOSAVES) {
+  test(`autosave of a version-${c.version} document with ${c.edit} edited: ${c.kind}, restored with the edits`, async (t) => {
+    t.mock.timers.enable({ apis: ["setTimeout"] });
+    const host = stubHost({ read_qjcfg: Array.from(documentBytes(FOUR, undefined, c.version)) });
+    const { dm, handler } = makeManager({ host });
+    await dm.openDocument(PATH);
+    EDITS[c.edit](handler);
+    dm.markDirty();
+    host.clear();
+    t.mock.timers.tick(1000);
+    await flush();
+    const [written, ...more] = host.commandsSent("write_autosave");
+    assert.deepEqual(more, []);
+    assert.equal(written.kind, c.kind);
+    if (c.kind === "qjcfg") {
+      assert.deepEqual(written.bytes, Array.from(serialize(extractSettingsFromHardware(handler, dm.parsedDoc))));
+    }
+
+    const { dm: next, handler: restored } = makeManager();
+    next.restore(written);
+    assert.deepEqual(modelState(restored).user, modelState(handler).user);
+    assert.equal(next.filePath, c.kind === "json" ? PATH : null);
+    assert.equal(next.isDirty, true);
+  });
+}
+
+// After "Save anyway" the model holds what the written file gives when it is opened again, so the
+// screen, the file and the saved mark agree and the next save has nothing to ask.
+for (const edit of ["preset", "option"]) {
+  test(`version 0, ${edit} edited, Save anyway: the model is what reopening the file gives`, async () => {
+    const host = stubHost({ read_qjcfg: Array.from(documentBytes(FOUR, undefined, 0)) });
+    const { dm, handler } = makeManager({ host });
+    await dm.openDocument(PATH);
+    EDITS[edit](handler);
+    dm.markDirty();
+    clearTimeout(dm._autosaveTimer);
+    const redraws = [];
+    handler.setView({ ...handler.view, displayModules: () => redraws.push(handler.getModuleTerminalValues(3)) });
+    host.clear();
+    host.answer("message", true);
+    await dm.save();
+    const [written] = host.commandsSent("write_qjcfg");
+
+    const reopen = makeManager({ host: stubHost({ read_qjcfg: written.bytes }) });
+    await reopen.dm.openDocument(PATH);
+    assert.deepEqual(modelState(handler), modelState(reopen.handler));
+    assert.deepEqual(redraws.at(-1), [0, 0, 0, 0], "the lineup is drawn from the model as saved");
+    assert.equal(dm.isDirty, false);
+
+    host.clear();
+    await dm.save();
+    assert.deepEqual(host.messages(), [], "the next save asks nothing");
+    assert.deepEqual(host.commandsSent("write_qjcfg"), [written]);
+  });
+}
+
+test("Save anyway whose written file cannot be taken back: the edits stay on screen, unsaved, with their autosave", async () => {
+  const host = stubHost({ read_qjcfg: Array.from(documentBytes(FOUR, undefined, 0)) });
+  const { dm, handler } = makeManager({ host });
+  await dm.openDocument(PATH);
+  EDITS.preset(handler);
+  dm.markDirty();
+  clearTimeout(dm._autosaveTimer);
+  const model = modelState(handler);
+  dm.applySettings = () => {
+    throw new Error("view failed");
+  };
+  host.clear();
+  host.answer("message", true);
+  await dm.save();
+  assert.equal(host.commandsSent("write_qjcfg").length, 1);
+  assert.deepEqual(modelState(handler), model);
+  assert.equal(dm.isDirty, true);
+  assert.deepEqual(host.commandsSent("clear_autosave"), []);
 });

@@ -9,6 +9,7 @@ import { bindMenu, maybeShowReleaseNotes } from "./menuBindings.mjs";
 import { installLogger } from "./logger.mjs";
 import { saveAs } from "./saveAs.mjs";
 import { buildHostApis } from "./hostAdapters.mjs";
+import { closeAllDialogs } from "../widgets/alert.mjs";
 
 export const catalogAdapter = Object.freeze({
   getModule(line, name) {
@@ -26,6 +27,7 @@ export function buildDocumentManager(page, hostApi) {
     serializer: serialize,
     validator: validate,
     validatorOpts: { moduleCatalog: catalogAdapter, productLine: "HV1", maxSlots: 8 },
+    closeDialogs: closeAllDialogs,
   });
 }
 

@@ -55,6 +55,8 @@ export class DocumentManager {
     this.validator = options.validator ?? null;
     this.validatorOpts = options.validatorOpts ?? {};
     this._autosaveDebounceMs = options.autosaveDebounceMs ?? 1000;
+    // Closes every dialog and question of the page (the bootstrap hands in the page's).
+    this.closeDialogs = options.closeDialogs ?? null;
 
     this.filePath = null;
     this.isDirty = false;
@@ -114,6 +116,7 @@ export class DocumentManager {
   // Takes an autosave snapshot ({bytes, kind}) as the open document, marked changed. When it cannot
   // be taken, whatever was half applied goes (an empty untitled lineup) and the error is thrown.
   restore(snapshot) {
+    this._leaveDocument();
     try {
       this._applySnapshot(snapshot);
       this.markDirty();
@@ -125,6 +128,7 @@ export class DocumentManager {
 
   async newDocument() {
     if (this.isDirty && !(await this.hostApi.dialog.confirm(MESSAGES.discard))) return;
+    this._leaveDocument();
     this._reset();
   }
 
@@ -144,6 +148,7 @@ export class DocumentManager {
       await this._alert(MESSAGES.cannotParse(path, error));
       return;
     }
+    this._leaveDocument();
     try {
       // The promotion below redraws the lineup; the apply's own redraw would be a second one.
       withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(doc)));
@@ -261,7 +266,8 @@ export class DocumentManager {
       return;
     }
     // A version-0 document has no room for presets and option bytes: their edits are not lost unasked.
-    if (versionZeroDropsEdits(doc) && !(await this._confirmOldFormat())) return;
+    const dropsEdits = versionZeroDropsEdits(doc);
+    if (dropsEdits && !(await this._confirmOldFormat())) return;
     let bytes;
     try {
       bytes = serializeDocument(doc, this.serializer);
@@ -277,14 +283,26 @@ export class DocumentManager {
     }
     this.filePath = path;
     const editedMeanwhile = this._changeCount !== marksBefore;
-    if (!editedMeanwhile) {
+    if (!editedMeanwhile && (!dropsEdits || this._takeWrittenDocument(bytes))) {
       this.isDirty = false;
       this._promoteSavedStateToBaseline();
     }
     await this.hostApi.invoke("push_recent", { path }).catch(ignore);
     // Edits made while the file was written are not in it: they stay marked and keep their autosave.
-    if (this._changeCount === marksBefore) this._clearAutosaveBackground();
+    if (this._changeCount === marksBefore && !this.isDirty) this._clearAutosaveBackground();
     this._refreshTitle();
+  }
+
+  // The model takes what the written bytes give when they are opened again (a version-0 file loses the
+  // presets and option bytes it has no room for); false, with the model as it was, when they cannot.
+  _takeWrittenDocument(bytes) {
+    try {
+      const written = parseBytes(bytes, this.parser);
+      withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(written)));
+      return true;
+    } catch {
+      return false;
+    }
   }
 
   _applySnapshot(snapshot) {
@@ -305,6 +323,12 @@ export class DocumentManager {
     } else {
       throw new Error(`unknown snapshot kind "${String(snapshot.kind)}"`);
     }
+  }
+
+  // Another document is about to take the open one's place: the page's dialogs and questions were
+  // opened on this one, so they go with it, unaccepted edits and all, before the model changes.
+  _leaveDocument() {
+    this.closeDialogs?.();
   }
 
   _reset() {
@@ -346,7 +370,9 @@ export class DocumentManager {
     }
     let kind = "json";
     let bytes = null;
-    if (hardErrors.length === 0 && extracted != null && typeof this.serializer === "function") {
+    // The version-0 form would drop edited presets or option bytes: only the JSON form keeps them.
+    const serializable = extracted != null && typeof this.serializer === "function" && !versionZeroDropsEdits(extracted);
+    if (hardErrors.length === 0 && serializable) {
       try {
         bytes = serializeDocument(extracted, this.serializer);
         kind = "qjcfg";
@@ -356,15 +382,23 @@ export class DocumentManager {
     }
     // The JSON form keeps the lineup's edits whenever they could be extracted.
     if (bytes == null) bytes = encodeSnapshot(this.filePath, extracted ?? this.parsedDoc);
-    await this.hostApi.invoke("write_autosave", { bytes: Array.from(bytes), kind }).catch(ignore);
+    try {
+      await this.hostApi.invoke("write_autosave", { bytes: Array.from(bytes), kind });
+      // A snapshot held in the store is replaced by this one: later clears may go ahead.
+      this._autosaveHeld = false;
+    } catch {
+      // never shown
+    }
   }
 
   async _reviewWarnings(text) {
     return (await this.hostApi.dialog.message(text, { kind: "warning", okLabel: "Save Anyway", cancelLabel: "Cancel" })) === true;
   }
 
+  // Starts on Cancel: Enter alone does not drop the edits.
   async _confirmOldFormat() {
-    return (await this.hostApi.dialog.message(MESSAGES.oldFormat, { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel" })) === true;
+    const options = { kind: "warning", okLabel: "Save anyway", cancelLabel: "Cancel", defaultButton: "cancel" };
+    return (await this.hostApi.dialog.message(MESSAGES.oldFormat, options)) === true;
   }
 
   async _alert(text) {

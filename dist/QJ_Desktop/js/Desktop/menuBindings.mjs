@@ -107,16 +107,21 @@ export async function handleAutosaveFound(hostApi, dm, snapshot) {
   }
   offered.add(dm);
   const time = snapshotTime(snapshot.timestamp);
+  // Dismissable: Escape and the box's close answer null, which is neither Restore nor Discard.
   const restore = await hostApi.dialog.message(`Restore unsaved work from ${time}?`, {
     kind: "info",
     okLabel: "Restore",
     cancelLabel: "Discard",
+    dismissable: true,
   });
-  if (restore !== true) {
+  if (restore === false) {
     dm.releaseAutosaveStore?.();
     await sendAndWait(hostApi, "clear_autosave");
     return;
   }
+  // Left unanswered: the snapshot stays in the store, held until new work is autosaved over it, and
+  // is offered again at the next start.
+  if (restore !== true) return;
   // The snapshot goes into the live model, which exists only once the page's bring-up has run.
   await dm.whenModelReady?.();
   // From here the store keeps the snapshot until the next autosave or save replaces it; a snapshot

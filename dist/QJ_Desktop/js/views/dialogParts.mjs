@@ -44,7 +44,8 @@ export function confirmAction(parent, description, onConfirm, onDecline = null) 
   new VXT_Alert(pageElement(parent), "confirm_alert").throwAcceptDeclineAlert(description, "Confirm", onConfirm, "Decline", onDecline);
 }
 
-// A confirmation of a change to the lineup: the focus starts on Decline, so Enter alone changes nothing.
+// A confirmation of a change to the lineup, or of dropping a dialog's edits: the focus starts on
+// Decline, so Enter alone changes and drops nothing.
 export function confirmLineupChange(parent, description, onConfirm) {
   new VXT_Alert(pageElement(parent), "confirm_alert").throwAcceptDeclineAlert(description, "Confirm", onConfirm, "Decline", null, true);
 }

@@ -18,7 +18,7 @@ import { idValue } from "../hw/ids.mjs";
 import { buildModuleImage, buildModulePicker } from "./picker.mjs";
 import { buildCPUDetail } from "./adapterDialog.mjs";
 import { showDiscoveryDetail } from "./discoveryDialog.mjs";
-import { button, confirmAction, el, hint, keepFormsInPlace, markDirty, openProductPage, showMessage } from "./dialogParts.mjs";
+import { button, confirmAction, confirmLineupChange, el, hint, keepFormsInPlace, markDirty, openProductPage, showMessage } from "./dialogParts.mjs";
 
 export { showDiscoveryDetail, getIOTypeName } from "./discoveryDialog.mjs";
 
@@ -315,6 +315,7 @@ export function buildModuleConfigForm(handler, slot, contentBox, modName) {
   buildModuleImage(handler, container, modName, slot, "", "_detail");
 
   const content = alert.getAlertBox();
+  content.classList.add("module-settings");
   if (module.entrySize === ANALOG_SIZE && handler.getCommProtocolCode() === 0) {
     const note = el("div", { id: "modNote", classes: "modNote" }, [el("b", { text: "NOTE" })]);
     note.append(
@@ -338,6 +339,7 @@ export function buildModuleConfigForm(handler, slot, contentBox, modName) {
             () => alert.close(),
             "Cancel",
             null,
+            true,
           );
         } else {
           alert.close();
@@ -360,7 +362,7 @@ export function buildModuleConfigForm(handler, slot, contentBox, modName) {
         });
       });
       const reset = button("resetModSettingsBtn", "btn vxt-btn-primary btn-sm cancel-btn", "Reset Settings", () => {
-        confirmAction(parent, "Are you sure you want to reset module to defaults?", () => {
+        confirmLineupChange(parent, "Are you sure you want to reset module to defaults?", () => {
           alert.close();
           handler.showModuleDetail(slot, "mainBody");
         });

@@ -7,6 +7,19 @@ import { classList, element, putContent, resolveElement } from "./content.mjs";
 // Dialogs in the order they were shown; the ones no longer in the page are dropped when read.
 const shown = [];
 
+// Counts the times every dialog went for another document: a question is answered only in the
+// count it was asked in, so an answer that arrives after its document was replaced does nothing.
+let documentCount = 0;
+
+// Removes every dialog and question of the page, whatever their id: they belong to the document
+// that is being replaced.
+export function closeAllDialogs() {
+  documentCount += 1;
+  if (typeof document === "undefined") return;
+  for (const node of document.querySelectorAll(".alert")) node.remove();
+  shown.length = 0;
+}
+
 function openDialogs() {
   for (let i = shown.length - 1; i >= 0; i--) if (!shown[i].isOpen()) shown.splice(i, 1);
   return shown;
@@ -208,9 +221,10 @@ export class VXT_Alert {
     this.content.classList.add("alert-prompt");
     this.content.append(putContent(element("div", "alert-description"), description));
     const group = element("div", "alert-buttons");
+    const askedIn = documentCount;
     const nodes = buttons.map(({ text, classes, action }) =>
       button(text, classes, () => {
-        if (this.answers == null) return;
+        if (this.answers == null || askedIn !== documentCount) return;
         this.answers = null;
         try {
           if (action != null) action();
@@ -227,7 +241,7 @@ export class VXT_Alert {
   }
 
   // focusDecline: the focus starts on the decline button, for questions whose accept changes the
-  // lineup, so that Enter alone never does.
+  // lineup or drops typed edits, so that Enter alone never does.
   throwAcceptDeclineAlert(description, acceptText, onAccept, declineText, onDecline, focusDecline = false) {
     this.overlay.style.zIndex = "1000";
     this.box.classList.add("small");
