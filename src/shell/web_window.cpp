@@ -2,10 +2,13 @@
 #include "src/shell/web_window.hpp"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 #include "config/app_config.hpp"
@@ -52,18 +55,68 @@ class PopupCatcher : public QWebEnginePage {
 ShellPage::ShellPage(QWebEngineProfile* profile, UrlOpener opener, QObject* parent)
     : QWebEnginePage(profile, parent), opener_(std::move(opener)) {}
 
-bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
-                                        bool /*isMainFrame*/) {
-  return is_page_origin(url);
+bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  if (!is_page_origin(url)) return false;
+  if (!isMainFrame) return true;
+  if (!has_page_) {
+    has_page_ = true;
+    return true;
+  }
+  // Reloading or leaving the page would drop what the page holds (the open document among it)
+  // without a word, so once loaded it stays; only a jump to an anchor within it is no load.
+  const bool within_page = url.hasFragment() && url.adjusted(QUrl::RemoveFragment) ==
+                                                    this->url().adjusted(QUrl::RemoveFragment);
+  return within_page && type != NavigationTypeReload && type != NavigationTypeBackForward;
 }
 
 QWebEnginePage* ShellPage::createWindow(WebWindowType /*type*/) {
   return new PopupCatcher(profile(), opener_, this);
 }
 
+QMenu* edit_context_menu(QWebEngineView* view) {
+  static constexpr QWebEnginePage::WebAction kEditActions[] = {
+      QWebEnginePage::Undo,      QWebEnginePage::Redo,     QWebEnginePage::Cut,
+      QWebEnginePage::Copy,      QWebEnginePage::Paste,    QWebEnginePage::PasteAndMatchStyle,
+      QWebEnginePage::SelectAll, QWebEnginePage::Unselect,
+  };
+  const auto is_edit_action = [view](const QAction* action) {
+    return std::ranges::any_of(kEditActions, [view, action](QWebEnginePage::WebAction edit) {
+      return view->pageAction(edit) == action;
+    });
+  };
+  QMenu* menu = view->createStandardContextMenu();
+  bool separator_due = false;
+  bool any = false;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      // Kept only between two groups of edit actions.
+      separator_due = any;
+      menu->removeAction(action);
+    } else if (!is_edit_action(action)) {
+      menu->removeAction(action);
+    } else {
+      if (separator_due) menu->insertSeparator(action);
+      separator_due = false;
+      any = true;
+    }
+  }
+  if (!any) {
+    delete menu;
+    return nullptr;
+  }
+  return menu;
+}
+
+void ShellView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = edit_context_menu(this);
+  if (menu == nullptr) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose, true);
+  menu->popup(event->globalPos());
+}
+
 WebWindow::WebWindow(QString label, QWebEngineProfile* profile, ShellPage::UrlOpener opener)
     : label_(std::move(label)),
-      view_(new QWebEngineView(this)),
+      view_(new ShellView(this)),
       page_(new ShellPage(profile, std::move(opener), view_)) {
   setObjectName(label_);
   view_->setPage(page_);

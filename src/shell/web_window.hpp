@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMenu>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -9,7 +10,9 @@
 
 namespace qj::shell {
 
-// A page locked to the embedded origin; new-window requests never render remote content.
+// A page locked to the embedded origin and to the one page it first loads: no reload, no step
+// through the history and no other address afterwards (a jump to an anchor of the loaded page
+// still goes). New-window requests never render remote content.
 class ShellPage : public QWebEnginePage {
   Q_OBJECT
 
@@ -23,7 +26,24 @@ class ShellPage : public QWebEnginePage {
 
  private:
   UrlOpener opener_;
+  bool has_page_ = false;  // the main frame's first navigation has been let through
 };
+
+// A view whose context menu holds the engine's edit actions only (Undo, Cut, Copy, Paste, Select
+// All, ...), never its page and navigation items; where none applies no menu shows.
+class ShellView : public QWebEngineView {
+  Q_OBJECT
+
+ public:
+  using QWebEngineView::QWebEngineView;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// The engine's menu for the view's last context-menu request, cut down to its edit actions;
+// nullptr when none is left.
+QMenu* edit_context_menu(QWebEngineView* view);
 
 class WebWindow : public QMainWindow {
   Q_OBJECT
@@ -51,7 +71,7 @@ class WebWindow : public QMainWindow {
 
  private:
   QString label_;
-  QWebEngineView* view_;
+  ShellView* view_;
   ShellPage* page_;
   QUrl pending_url_;  // loaded at the first show
 };

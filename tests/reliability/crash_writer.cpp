@@ -7,14 +7,22 @@
 //   qj_crash_writer autosave FOLDER SIZE      autosave pairs, each generation's bytes with the kind
 //                                             "g<generation>", until killed
 //   qj_crash_writer autosave-direct FOLDER SIZE  the same, bytes then meta (the control)
-//   qj_crash_writer autosave-check FOLDER     prints the pair's generation ("none" without one);
-//                                             fails when the bytes and the meta disagree
+//   qj_crash_writer autosave-check FOLDER [STEP]  prints the pair's generation ("none" without
+//                                             one); fails when the bytes and the meta disagree.
+//                                             With STEP the read kills itself at its file step
+//                                             STEP (counted from 0) when it gets that far
+//   qj_crash_writer autosave-step FOLDER SIZE STEP  writes the pair's next generation and kills
+//                                             itself with SIGKILL at file step STEP of the write;
+//                                             ends with 0 when the write has fewer steps
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <expected>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -132,7 +140,8 @@ std::expected<void, std::string> write_pair_naively(const std::string& folder,
   if (auto written = qj::atomic_write(folder + "/autosave.bin", bytes, "bin.tmp"); !written) {
     return written;
   }
-  const auto meta = qj::serialize_autosave_meta({.kind = kind, .timestamp = 1});
+  const auto meta =
+      qj::serialize_autosave_meta({.kind = kind, .timestamp = 1, .check = std::nullopt});
   if (!meta) return std::unexpected(meta.error());
   return qj::atomic_write(folder + "/autosave.meta.json", qj::text_bytes(*meta), "json.tmp");
 }
@@ -150,8 +159,19 @@ int write_autosaves(const std::string& folder, std::size_t size, bool naive) {
   }
 }
 
-int check_autosave(const std::string& folder) {
+// Kills the process at the file layer's step `step` from now on, as a crash there would.
+void kill_at_file_step(std::uint64_t step) {
+  qj::set_file_fault_hook(
+      [step, seen = std::uint64_t{0}](qj::FileStep, const std::filesystem::path&) mutable {
+        if (seen++ == step) std::raise(SIGKILL);
+        return std::error_code();
+      });
+}
+
+int check_autosave(const std::string& folder, std::optional<std::uint64_t> kill_at) {
+  if (kill_at) kill_at_file_step(*kill_at);
   const auto snapshot = qj::read_autosave_files(folder);
+  qj::set_file_fault_hook({});
   if (!snapshot) {
     std::cout << "none\n";
     return 0;
@@ -171,6 +191,24 @@ int check_autosave(const std::string& folder) {
   return 0;
 }
 
+// The generation after the pair's, written with a kill at file step `kill_at`.
+int write_autosave_step(const std::string& folder, std::size_t size, std::uint64_t kill_at) {
+  std::uint64_t generation = 1;
+  if (const auto snapshot = qj::read_autosave_files(folder)) {
+    std::string reason;
+    if (const auto found = check_content(snapshot->bytes, reason)) generation = *found + 1;
+  }
+  const auto content = generation_content(generation, size);
+  kill_at_file_step(kill_at);
+  const auto saved = qj::write_autosave_files(folder, content, "g" + std::to_string(generation));
+  qj::set_file_fault_hook({});
+  if (!saved) {
+    std::cerr << "autosave " << generation << ": " << saved.error() << "\n";
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,8 +221,16 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && (args[0] == "autosave" || args[0] == "autosave-direct")) {
     return write_autosaves(args[1], std::stoull(args[2]), args[0] == "autosave-direct");
   }
-  if (args.size() == 2 && args[0] == "autosave-check") return check_autosave(args[1]);
-  std::cerr << "usage: qj_crash_writer write|direct TARGET SIZE COUNT | check TARGET | autosave|"
-               "autosave-direct FOLDER SIZE | autosave-check FOLDER\n";
+  if ((args.size() == 2 || args.size() == 3) && args[0] == "autosave-check") {
+    return check_autosave(args[1],
+                          args.size() == 3 ? std::optional(std::stoull(args[2])) : std::nullopt);
+  }
+  if (args.size() == 4 && args[0] == "autosave-step") {
+    return write_autosave_step(args[1], std::stoull(args[2]), std::stoull(args[3]));
+  }
+  std::cerr
+      << "usage: qj_crash_writer write|direct TARGET SIZE COUNT | check TARGET | autosave|"
+         "autosave-direct FOLDER SIZE | autosave-check FOLDER [STEP] | autosave-step FOLDER SIZE "
+         "STEP\n";
   return 64;
 }

@@ -37,7 +37,8 @@ TEST(WriteAutosaveFiles, WritesTheMetaWithKindFirst) {
                                          [] { return at_millis(1'755'771'234'005); })),
             "ok");
   EXPECT_EQ(read_text(dir / "autosave.meta.json"),
-            "{\n  \"kind\": \"\",\n  \"timestamp\": 1755771234005\n}");
+            "{\n  \"kind\": \"\",\n  \"timestamp\": 1755771234005,\n  \"size\": 0,\n  "
+            "\"crc32\": 0\n}");
   const auto snapshot = read_autosave_files(dir.path());
   if (!snapshot) GTEST_FAIL() << "no snapshot";
   EXPECT_TRUE(snapshot->bytes.empty());
@@ -50,7 +51,19 @@ TEST(WriteAutosaveFiles, ClockBeforeTheEpochWritesZero) {
       outcome(write_autosave_files(dir.path(), kOneByte, "json", [] { return at_millis(-1500); })),
       "ok");
   EXPECT_EQ(read_text(dir / "autosave.meta.json"),
-            "{\n  \"kind\": \"json\",\n  \"timestamp\": 0\n}");
+            "{\n  \"kind\": \"json\",\n  \"timestamp\": 0,\n  \"size\": 1,\n  \"crc32\": "
+            "2768625435\n}");
+}
+
+TEST(WriteAutosaveFiles, TheMetaNamesTheSizeAndChecksumOfTheBytes) {
+  const TempDir dir;
+  ASSERT_EQ(outcome(write_autosave_files(dir.path(), bytes_of("doc"), "qjcfg",
+                                         [] { return at_millis(42); })),
+            "ok");
+  // The checksum is CRC-32 (the one of zlib and PNG).
+  EXPECT_EQ(read_text(dir / "autosave.meta.json"),
+            "{\n  \"kind\": \"qjcfg\",\n  \"timestamp\": 42,\n  \"size\": 3,\n  \"crc32\": "
+            "2252471652\n}");
 }
 
 TEST(WriteAutosaveFiles, FailedBytesWriteLeavesTheMetaAlone) {
@@ -112,6 +125,109 @@ INSTANTIATE_TEST_SUITE_P(
         MetaCase{"nul_padded", std::string(R"(["qjcfg", 42])") + std::string(4, '\0'), false},
         MetaCase{"empty", "", false}),
     [](const ::testing::TestParamInfo<MetaCase>& info) { return std::string(info.param.name); });
+
+// The meta that names "doc" (3 bytes, CRC-32 2252471652).
+const std::string kDocMeta =
+    R"({"kind": "qjcfg", "timestamp": 42, "size": 3, "crc32": 2252471652})";
+
+struct PairCase {
+  const char* name;
+  const char* bin;      // nullptr: absent
+  const char* temp;     // autosave.bin.tmp, nullptr: absent
+  std::string meta;     // empty: absent
+  const char* offered;  // the bytes offered, nullptr: none
+  std::set<std::string> left;
+};
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
+class AutosavePairRead : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(AutosavePairRead, OffersOnlyBytesTheMetaDescribes) {
+  const PairCase& c = GetParam();
+  const TempDir dir;
+  if (c.bin != nullptr) write_text(dir / "autosave.bin", c.bin);
+  if (c.temp != nullptr) write_text(dir / "autosave.bin.tmp", c.temp);
+  if (!c.meta.empty()) write_text(dir / "autosave.meta.json", c.meta);
+
+  const auto snapshot = read_autosave_files(dir.path());
+
+  EXPECT_EQ(snapshot.has_value(), c.offered != nullptr);
+  if (snapshot && c.offered != nullptr) {
+    EXPECT_EQ(std::string(snapshot->bytes.begin(), snapshot->bytes.end()), c.offered);
+    EXPECT_EQ(snapshot->kind, "qjcfg");
+    EXPECT_EQ(snapshot->timestamp, 42U);
+    // What was offered is the pair from now on.
+    EXPECT_EQ(read_text(dir / "autosave.bin"), c.offered);
+  }
+  EXPECT_EQ(folder_names(dir.path()), c.left);
+}
+
+const std::set<std::string> kPair{"autosave.bin", "autosave.meta.json"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, AutosavePairRead,
+    ::testing::Values(
+        PairCase{"described", "doc", nullptr, kDocMeta, "doc", kPair},
+        PairCase{"other_size", "docs", nullptr, kDocMeta, nullptr, {}},
+        PairCase{"other_bytes_of_that_size", "dog", nullptr, kDocMeta, nullptr, {}},
+        // A write killed between its two renames: the meta already names the new bytes, which
+        // still lie under their temporary name; the read finishes the write.
+        PairCase{"described_bytes_not_yet_renamed", "dog", "doc", kDocMeta, "doc", kPair},
+        PairCase{"first_bytes_not_yet_renamed", nullptr, "doc", kDocMeta, "doc", kPair},
+        PairCase{"neither_described", "dog", "dot", kDocMeta, nullptr, {"autosave.bin.tmp"}},
+        PairCase{"stale_temporary_beside_the_pair",
+                 "doc",
+                 "dog",
+                 kDocMeta,
+                 "doc",
+                 {"autosave.bin", "autosave.bin.tmp", "autosave.meta.json"}},
+        // Written before the meta named its bytes: such a meta was only ever left beside the
+        // bytes it was written with, so they are offered as they are.
+        PairCase{"earlier_format",
+                 "dog",
+                 "doc",
+                 R"({"kind": "qjcfg", "timestamp": 42})",
+                 "dog",
+                 {"autosave.bin", "autosave.bin.tmp", "autosave.meta.json"}},
+        PairCase{"earlier_format_without_bytes",
+                 nullptr,
+                 "doc",
+                 R"({"kind": "qjcfg", "timestamp": 42})",
+                 nullptr,
+                 {"autosave.bin.tmp"}},
+        PairCase{
+            "orphan_bytes_beside_a_temporary", "doc", "doc", "", nullptr, {"autosave.bin.tmp"}},
+        PairCase{"size_without_checksum",
+                 "doc",
+                 nullptr,
+                 R"({"kind": "qjcfg", "timestamp": 42, "size": 3})",
+                 nullptr,
+                 {}},
+        PairCase{"checksum_without_size",
+                 "doc",
+                 nullptr,
+                 R"({"kind": "qjcfg", "timestamp": 42, "crc32": 2252471652})",
+                 nullptr,
+                 {}},
+        PairCase{"checksum_above_32_bits",
+                 "doc",
+                 nullptr,
+                 R"({"kind": "qjcfg", "timestamp": 42, "size": 3, "crc32": 4294967296})",
+                 nullptr,
+                 {}},
+        PairCase{"negative_size",
+                 "doc",
+                 nullptr,
+                 R"({"kind": "qjcfg", "timestamp": 42, "size": -3, "crc32": 2252471652})",
+                 nullptr,
+                 {}},
+        PairCase{"size_as_text",
+                 "doc",
+                 nullptr,
+                 R"({"kind": "qjcfg", "timestamp": 42, "size": "3", "crc32": 2252471652})",
+                 nullptr,
+                 {}}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadAutosaveMeta, AcceptsTheWholeUnsignedRange) {
   const auto meta = read_autosave_meta(R"(["k", 18446744073709551615])");

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,27 +174,43 @@ INSTANTIATE_TEST_SUITE_P(
                                 "rename: Device or resource busy (os error 16)"}),
     [](const ::testing::TestParamInfo<StepFault>& info) { return std::string(info.param.name); });
 
-// The autosave pair after a kill at step `kill_at` of a write of the bytes "new" with kind
-// "json" over the pair ("old", "qjcfg"): "none", "old", "new", or what mismatched.
-std::string pair_after_kill(const fs::path& folder, int kill_at, int& steps) {
-  EXPECT_EQ(outcome(write_autosave_files(folder, bytes_of("old"), "qjcfg")), "ok");
-  steps = 0;
-  {
-    bool killed = false;
-    // After the kill nothing of the writer may touch the disk any more (clean-up included).
-    const FaultHook hook([&](FileStep, const fs::path&) {
-      if (killed) return std::error_code(EIO, std::system_category());
-      if (steps++ == kill_at) {
-        killed = true;
-        throw Killed{};
-      }
-      return std::error_code();
-    });
-    try {
-      static_cast<void>(write_autosave_files(folder, bytes_of("new"), "json"));
-    } catch (const Killed&) {
+// What the store held before the write that is killed.
+// KilledBetweenTheRenames: a write of "old" killed after its meta was renamed into place, before
+// its bytes were.
+enum class Before { Pair, PairOfTheEarlierFormat, KilledBetweenTheRenames, Nothing };
+
+struct PairKill {
+  const char* name;
+  Before before;
+  std::set<std::string> allowed;  // what a read may offer after any kill
+};
+void PrintTo(const PairKill& c, std::ostream* os) { *os << c.name; }
+
+// Runs `body` with a hook that stops it at its file step `kill_at` as a kill would: after the
+// kill nothing of it may touch the disk any more (clean-up included). Returns the steps seen.
+template <typename Body>
+int killed_at(int kill_at, Body body) {
+  int steps = 0;
+  bool killed = false;
+  const FaultHook hook([&](FileStep, const fs::path&) {
+    if (killed) return std::error_code(EIO, std::system_category());
+    if (steps++ == kill_at) {
+      killed = true;
+      throw Killed{};
     }
+    return std::error_code();
+  });
+  try {
+    body();
+  } catch (const Killed&) {
+    EXPECT_TRUE(killed);
   }
+  return steps;
+}
+
+// The store as the next start reads it: "none", "old" (the bytes "old" of kind "qjcfg"), "new"
+// (the bytes "new" of kind "json"), or what was offered instead.
+std::string offered(const fs::path& folder) {
   const auto snapshot = read_autosave_files(folder);
   if (!snapshot) return "none";
   const std::string bytes(snapshot->bytes.begin(), snapshot->bytes.end());
@@ -201,23 +219,101 @@ std::string pair_after_kill(const fs::path& folder, int kill_at, int& steps) {
   return "bytes " + bytes + " with kind " + snapshot->kind;
 }
 
-TEST(AutosavePair, AKillAtAnyStepLeavesTheOldPairTheNewPairOrNone) {
-  const TempDir dir;
+class AutosavePair : public ::testing::TestWithParam<PairKill> {};
+
+// A write of "new" killed at each of its file steps, then the next start's read killed at each
+// of its own, then read again.
+TEST_P(AutosavePair, AKillAtAnyStepLeavesTheOldPairOrTheNewPair) {
+  const PairKill& c = GetParam();
+  const auto prepare = [&c](const fs::path& folder) {
+    if (c.before == Before::Pair) {
+      ASSERT_EQ(outcome(write_autosave_files(folder, bytes_of("old"), "qjcfg")), "ok");
+    } else if (c.before == Before::PairOfTheEarlierFormat) {
+      write_text(folder / "autosave.bin", "old");
+      write_text(folder / "autosave.meta.json", "{\n  \"kind\": \"qjcfg\",\n  \"timestamp\": 1\n}");
+    } else if (c.before == Before::KilledBetweenTheRenames) {
+      write_text(folder / "autosave.bin", "older");
+      write_text(folder / "autosave.bin.tmp", "old");
+      write_text(folder / "autosave.meta.json",
+                 R"({"kind": "qjcfg", "timestamp": 1, "size": 3, "crc32": 1063113957})");
+    }
+  };
+  const auto write_new = [](const fs::path& folder) {
+    [[maybe_unused]] const auto written = write_autosave_files(folder, bytes_of("new"), "json");
+  };
   int total = 0;
-  // A kill after the last step is a completed write.
-  ASSERT_EQ(pair_after_kill(dir.path(), 1000, total), "new");
-  ASSERT_GT(total, 6);
-  std::vector<std::string> seen;
-  for (int kill_at = 0; kill_at < total; ++kill_at) {
-    int steps = 0;
-    const std::string pair = pair_after_kill(dir.path(), kill_at, steps);
-    EXPECT_TRUE(pair == "old" || pair == "new" || pair == "none")
-        << "killed at step " << kill_at << " of " << total << ": " << pair;
-    seen.push_back(pair);
+  {
+    const TempDir dir;
+    prepare(dir.path());
+    // A kill after the last step is a completed write.
+    total = killed_at(1000, [&] { write_new(dir.path()); });
+    ASSERT_EQ(offered(dir.path()), "new");
   }
-  // The first steps only prepare the new bytes; the old pair survives a kill there.
-  EXPECT_EQ(seen.front(), "old");
+  ASSERT_GT(total, 6);
+  std::set<std::string> seen;
+  for (int kill_at = 0; kill_at < total; ++kill_at) {
+    for (int read_kill_at = 0;; ++read_kill_at) {
+      const TempDir dir;
+      prepare(dir.path());
+      killed_at(kill_at, [&] { write_new(dir.path()); });
+      const int read_steps = killed_at(read_kill_at, [&] { offered(dir.path()); });
+      const std::string pair = offered(dir.path());
+      EXPECT_TRUE(c.allowed.contains(pair))
+          << "write killed at step " << kill_at << " of " << total << ", read at step "
+          << read_kill_at << " of " << read_steps << ": " << pair;
+      seen.insert(pair);
+      if (read_kill_at >= read_steps) break;
+    }
+  }
+  EXPECT_EQ(seen, c.allowed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Before, AutosavePair,
+    ::testing::Values(
+        PairKill{"pair", Before::Pair, {"old", "new"}},
+        PairKill{"pair_of_the_earlier_format", Before::PairOfTheEarlierFormat, {"old", "new"}},
+        PairKill{"killed_between_the_renames", Before::KilledBetweenTheRenames, {"old", "new"}},
+        PairKill{"nothing", Before::Nothing, {"none", "new"}}),
+    [](const ::testing::TestParamInfo<PairKill>& info) { return std::string(info.param.name); });
+
+struct PairFault {
+  const char* name;
+  const char* file;
+  FileStep step;
+  int error;
+  std::string reply;
+};
+void PrintTo(const PairFault& c, std::ostream* os) { *os << c.name; }
+
+class FailedAutosaveStep : public ::testing::TestWithParam<PairFault> {};
+
+TEST_P(FailedAutosaveStep, KeepsThePreviousPairAndLeavesNoTemporaryFile) {
+  const PairFault& c = GetParam();
+  const TempDir dir;
+  ASSERT_EQ(outcome(write_autosave_files(dir.path(), bytes_of("old"), "qjcfg")), "ok");
+  const FaultHook hook([&](FileStep step, const fs::path& file) {
+    return step == c.step && file.filename() == c.file
+               ? std::error_code(c.error, std::system_category())
+               : std::error_code();
+  });
+  EXPECT_EQ(outcome(write_autosave_files(dir.path(), bytes_of("new"), "json")), c.reply);
+  EXPECT_EQ(offered(dir.path()), "old");
+  EXPECT_EQ(folder_names(dir.path()),
+            (std::set<std::string>{"autosave.bin", "autosave.meta.json"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedAutosaveStep,
+    ::testing::Values(PairFault{"bytes_write", "autosave.bin.tmp", FileStep::Write, ENOSPC,
+                                "write tmp: No space left on device (os error 28)"},
+                      PairFault{"meta_write", "autosave.meta.json.tmp", FileStep::Write, ENOSPC,
+                                "write tmp: No space left on device (os error 28)"},
+                      PairFault{"meta_rename", "autosave.meta.json.tmp", FileStep::Rename, EBUSY,
+                                "rename: Device or resource busy (os error 16)"},
+                      PairFault{"bytes_rename", "autosave.bin.tmp", FileStep::Rename, EBUSY,
+                                "rename: Device or resource busy (os error 16)"}),
+    [](const ::testing::TestParamInfo<PairFault>& info) { return std::string(info.param.name); });
 
 // A tiny RAM disk of its own, so that a full disk is real; needs the right to mount.
 class FullDisk : public ::testing::Test {
