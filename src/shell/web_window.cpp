@@ -50,29 +50,8 @@ class PopupCatcher : public QWebEnginePage {
   ShellPage::UrlOpener opener_;
 };
 
-}  // namespace
-
-ShellPage::ShellPage(QWebEngineProfile* profile, UrlOpener opener, QObject* parent)
-    : QWebEnginePage(profile, parent), opener_(std::move(opener)) {}
-
-bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-  if (!is_page_origin(url)) return false;
-  if (!isMainFrame) return true;
-  if (!has_page_) {
-    has_page_ = true;
-    return true;
-  }
-  // Reloading or leaving the page would drop what the page holds (the open document among it)
-  // without a word, so once loaded it stays; only a jump to an anchor within it is no load.
-  const bool within_page = url.hasFragment() && url.adjusted(QUrl::RemoveFragment) ==
-                                                    this->url().adjusted(QUrl::RemoveFragment);
-  return within_page && type != NavigationTypeReload && type != NavigationTypeBackForward;
-}
-
-QWebEnginePage* ShellPage::createWindow(WebWindowType /*type*/) {
-  return new PopupCatcher(profile(), opener_, this);
-}
-
+// The engine's menu for the view's last context-menu request, cut down to its edit actions;
+// nullptr when none is left.
 QMenu* edit_context_menu(QWebEngineView* view) {
   static constexpr QWebEnginePage::WebAction kEditActions[] = {
       QWebEnginePage::Undo,      QWebEnginePage::Redo,     QWebEnginePage::Cut,
@@ -105,6 +84,29 @@ QMenu* edit_context_menu(QWebEngineView* view) {
     return nullptr;
   }
   return menu;
+}
+
+}  // namespace
+
+ShellPage::ShellPage(QWebEngineProfile* profile, UrlOpener opener, QObject* parent)
+    : QWebEnginePage(profile, parent), opener_(std::move(opener)) {}
+
+bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  if (!is_page_origin(url)) return false;
+  if (!isMainFrame) return true;
+  if (!has_page_) {
+    has_page_ = true;
+    return true;
+  }
+  // Reloading or leaving the page would drop what the page holds (the open document among it)
+  // without a word, so once loaded it stays; only a jump to an anchor within it is no load.
+  const bool within_page = url.hasFragment() && url.adjusted(QUrl::RemoveFragment) ==
+                                                    this->url().adjusted(QUrl::RemoveFragment);
+  return within_page && type != NavigationTypeReload && type != NavigationTypeBackForward;
+}
+
+QWebEnginePage* ShellPage::createWindow(WebWindowType /*type*/) {
+  return new PopupCatcher(profile(), opener_, this);
 }
 
 void ShellView::contextMenuEvent(QContextMenuEvent* event) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QMenu>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -40,10 +39,6 @@ class ShellView : public QWebEngineView {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
 };
-
-// The engine's menu for the view's last context-menu request, cut down to its edit actions;
-// nullptr when none is left.
-QMenu* edit_context_menu(QWebEngineView* view);
 
 class WebWindow : public QMainWindow {
   Q_OBJECT
