@@ -150,8 +150,7 @@ export class DocumentManager {
     }
     this._leaveDocument();
     try {
-      // The promotion below redraws the lineup; the apply's own redraw would be a second one.
-      withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(doc)));
+      this._applyDocument(doc);
     } catch (error) {
       // The lineup is back as it was; the failure also reaches the page's error log.
       await this._alert(MESSAGES.cannotOpen(path, error));
@@ -293,12 +292,17 @@ export class DocumentManager {
     this._refreshTitle();
   }
 
+  // Applies a parsed document to the model, or leaves the model as it was and throws. The caller's
+  // promotion redraws the lineup; the apply's own redraw would be a second one.
+  _applyDocument(doc) {
+    withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(doc)));
+  }
+
   // The model takes what the written bytes give when they are opened again (a version-0 file loses the
   // presets and option bytes it has no room for); false, with the model as it was, when they cannot.
   _takeWrittenDocument(bytes) {
     try {
-      const written = parseBytes(bytes, this.parser);
-      withModelRollback(this.hardwareHandler, () => withoutRedraw(this.hardwareHandler, () => this.applySettings(written)));
+      this._applyDocument(parseBytes(bytes, this.parser));
       return true;
     } catch {
       return false;
