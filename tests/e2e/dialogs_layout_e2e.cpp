@@ -1,7 +1,8 @@
 // Every page dialog's controls in the real program at the window sizes it is used at: fully inside
 // the dialog box and the page, and hit at their centre and corners, without scrolling down to
-// 1024 x 700; reachable by scrolling in a smaller window. The settings dialogs of an analog and a
-// digital module and the discovery dialog are photographed.
+// 1024 x 700; reachable by scrolling in a smaller window. Settings content never painted over
+// itself and a discovery dialog that fits its box at every size. The settings dialogs of four
+// modules and the discovery dialog are photographed.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver.hpp"
 #include "tests/e2e/scenarios.hpp"
@@ -55,6 +57,8 @@ void shoot(Host& host, const std::string& name) {
 const char* const kSettingsShots[][2] = {
     {"settings-analog", "HV1-AI4-V"},
     {"settings-digital", "HV1-DI8-24N"},
+    {"settings-analog-input", "HV1-AI4-VI"},
+    {"settings-mixed-analog", "HV1-AC8-2"},
 };
 
 void shoot_settings(Host& host, const char* name, const char* code) {
@@ -126,8 +130,10 @@ TEST_P(DialogLayout, EveryDialogsControlsCanBeClicked) {
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
   EXPECT_EQ(line_after(outcome.out, "PROBLEMS "), R"({"ok":true,"value":[]})")
       << line_after(outcome.out, "PAGE ");
-  for (const char* name : {kSettingsShots[0][0], kSettingsShots[1][0], "discovery-dialog"}) {
-    const fs::path shot = home / (std::string(name) + ".png");
+  std::vector<std::string> shots{"discovery-dialog"};
+  for (const auto& [name, code] : kSettingsShots) shots.emplace_back(name);
+  for (const std::string& name : shots) {
+    const fs::path shot = home / (name + ".png");
     EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << shot;
   }
   std::cout << "window " << line_after(outcome.out, "WINDOW ") << ", page "

@@ -5,7 +5,9 @@
 // arc of a rounded corner) hit it. "reachable": the same once it is scrolled to, where only
 // containers that offer a scroll bar that way may have moved. "in view" also holds a settings
 // dialog to its arrangement: its columns on one row, the drawing right of the tables with its top
-// at theirs, and no scroll bar of the box or its content besides the one of the columns.
+// at theirs, and no scroll bar of the box or its content besides the one of the columns. In every
+// mode the settings content of each kind of module paints no table, table title or drawing over
+// another, and the discovery dialog's box does not scroll and keeps its columns above its actions.
 /* global qjBase */
 window.__dialogProblems = async (mode) => {
   const found = [];
@@ -78,17 +80,58 @@ window.__dialogProblems = async (mode) => {
     const dialog = document.getElementById("module_alert");
     await drawn(dialog);
     const say = (text) => found.push(label + ": " + text);
-    const where = (r) => "[" + [r.left, r.top, r.right, r.bottom].map(Math.round).join(", ") + "]";
     const [left, middle, drawing] = ["#global", "#iocolumn", "#imgcolumn svg"].map((s) => dialog.querySelector("#modInfoContainer " + s).getBoundingClientRect());
     const tables = dialog.querySelector("#iocolumn > :first-child").getBoundingClientRect();
     if (middle.left < left.right - 1 || Math.abs(middle.top - left.top) > 1) say("the input and output column " + where(middle) + " is not beside the settings column " + where(left));
     if (drawing.left < middle.right - 1 || Math.abs(drawing.top - tables.top) > 20) say("the drawing " + where(drawing) + " is not beside the tables " + where(tables));
+    unscrolled(dialog, say);
+  };
+  // No scroll bar of the box or its content: what does not fit scrolls inside the columns.
+  const unscrolled = (dialog, say) => {
     for (const node of [dialog.querySelector(".alert-box"), dialog.querySelector(".alert-content")]) {
       if (node.scrollHeight > node.clientHeight || node.scrollWidth > node.clientWidth) {
         say(node.className + " content " + node.scrollWidth + " x " + node.scrollHeight + " px in a " + node.clientWidth + " x " + node.clientHeight + " px box");
       }
     }
   };
+  // The discovery dialog holds its content in its box, and none of it lies under the action row.
+  const contained = async (label) => {
+    const dialog = document.getElementById("discovery_alert");
+    await drawn(dialog);
+    const say = (text) => found.push(label + ": " + text);
+    unscrolled(dialog, say);
+    const columns = dialog.querySelector(".alert-content > div:nth-last-child(2)").getBoundingClientRect();
+    const actions = dialog.querySelector(".alert-content > div:last-child").getBoundingClientRect();
+    if (columns.bottom > actions.top + 1) say("the columns " + where(columns) + " reach under the action row " + where(actions));
+  };
+  // The settings content never paints one thing over another: no table, table title or drawing
+  // box intersects another, wherever the columns stand (one row, or wrapped).
+  const apart = async (label) => {
+    const dialog = document.getElementById("module_alert");
+    await drawn(dialog);
+    const parts = [...dialog.querySelectorAll("#modInfoContainer .table-title, #modInfoContainer .tcontent, #modInfoContainer #imgcolumn")];
+    const name = (node) => (node.id === "imgcolumn" ? "the drawing" : node.classList.contains("table-title") ? "title \"" + node.textContent.trim() + "\"" : "the table under \"" + (node.previousElementSibling?.textContent.trim() ?? "") + "\"");
+    parts.forEach((a, i) => parts.slice(i + 1).forEach((b) => {
+      if (a.contains(b) || b.contains(a)) return;
+      const [r, q] = [a.getBoundingClientRect(), b.getBoundingClientRect()];
+      const across = Math.min(r.right, q.right) - Math.max(r.left, q.left);
+      const down = Math.min(r.bottom, q.bottom) - Math.max(r.top, q.top);
+      if (across > 1 && down > 1) found.push(label + ": " + name(a) + " " + where(r) + " and " + name(b) + " " + where(q) + " overlap");
+    }));
+  };
+  const where = (r) => "[" + [r.left, r.top, r.right, r.bottom].map(Math.round).join(", ") + "]";
+  // A module of each kind added at the end cap of the empty lineup, looked at, and removed again.
+  for (const [kind, code] of [["an analog input", "HV1-AI4-VI"], ["a mixed analog", "HV1-AC8-2"], ["an analog output", "HV1-AO4-VI"],
+    ["the largest analog input", "HV1-AI16-V"], ["a digital", "HV1-DI8-24N"]]) {
+    press("#module1");
+    choose("#modPicker #modpick", code);
+    press("#modPicker #addModBtn");
+    await apart("settings of " + kind + " module (" + code + ")");
+    press("#module_alert #removeModBtn");
+    confirm();
+    closeAll();
+  }
+
   // A radio button's own label selects it as well.
   const hits = (node, hit) => node.contains(hit) || (hit?.closest("label")?.control === node);
   const CLOSE = ".closebtn";
@@ -115,12 +158,14 @@ window.__dialogProblems = async (mode) => {
   if (mode === "in view") await arranged("settings of the largest module");
   press("#module_alert button[data-text='View the discovered module at this slot']");
   await check("discovery from View Discovery", "discovery_alert", [AREA, "#replaceDiscModBtn", CLOSE]);
+  await contained("discovery from View Discovery");
   closeAll();
 
   qjBase.loadModule(2, 0, "0x78FFFFF0", true);
   qjBase.displayModules();
   press("#mod2_icon");
   await check("discovery of an unknown module", "discovery_alert", [AREA, "#discModPick", "#addDiscModBtn", CLOSE]);
+  await contained("discovery of an unknown module");
   closeAll();
 
   press("#module1");
@@ -128,9 +173,11 @@ window.__dialogProblems = async (mode) => {
   confirm();
   press("#mod1_icon");
   await check("discovery from the slot icon", "discovery_alert", [AREA, "#discModPick", "#addDiscModBtn", CLOSE]);
+  await contained("discovery from the slot icon");
   closeAll();
   press("#module1");
   await check("discovery from the end cap", "discovery_alert", [AREA, "#discModPick", "#addDiscModBtn", CLOSE]);
+  await contained("discovery from the end cap");
   closeAll();
 
   press("#cpu");

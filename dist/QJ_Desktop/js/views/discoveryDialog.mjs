@@ -75,6 +75,8 @@ export function showDiscoveryDetail(handler, slot, element) {
   alert.addBanner(`Slot ${n}: Discovery`, subtitle);
 
   const container = alert.getContentBox();
+  container.classList.add("discovery-columns");
+  alert.getAlertBox().classList.add("discovery-detail");
   container.style.cssText += "; display: flex; justify-content: center; align-items: flex-start; gap: 20px; padding: 20px";
   const half = "flex: 1 1 0; display: flex; flex-direction: column; align-items: center";
 
