@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -16,10 +18,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/driver.hpp"
@@ -733,6 +737,78 @@ TEST(Documents, NewAndCloseWithUnsavedChanges) {
   EXPECT_EQ(line_after(outcome.out, "AFTER-CANCEL-CLOSE "), "1");
   EXPECT_NE(outcome.out.find("DISCARDING"), std::string::npos);
   EXPECT_EQ(outcome.out.find("STILL-RUNNING"), std::string::npos);
+}
+
+// "Discard unsaved changes?" over unsaved work, asked by File > New clicked in the menu bar and by
+// Ctrl+O with a file chosen: the box starts on Cancel, so Enter alone keeps the work; Escape keeps
+// it too.
+const RegisterScenario discard_starts_on_cancel("documents-discard-default", [] {
+  Scenario scenario;
+  scenario.body = [](Host& host) {
+    wait_documents_ready(host);
+    shell::WebWindow* main = main_window(host);
+    const fs::path other = home_dir() / "other.qjcfg";
+    place(host, {"HV1-DO8-24N"});
+    save_as(host, other);
+    wait_title(host, "other.qjcfg" + kSuffix);
+    place(host, {"HV1-DI8-24N", "HV1-AI4-VI"});
+    wait_title(host, "other.qjcfg" + kDirty + kSuffix);
+    const std::string before = state_line(host);
+    QWidget* view = main->view()->focusProxy() ? main->view()->focusProxy() : main->view();
+    const auto activate = [main] {
+      main->activateWindow();
+      QApplication::setActiveWindow(main);
+      E2E_CHECK(wait_for([main] { return QApplication::activeWindow() == main; }, 5000));
+    };
+    const auto file_new = [&host] {
+      QMenuBar* bar = host.menu_bar;
+      QAction* file = bar->actions().front();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+      QMenu* menu = file->menu();
+      E2E_CHECK(wait_for([menu] { return menu->isVisible(); }, 5000));
+      QAction* item = find_action(host.menu_bar, "file/new");
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    };
+    const auto file_open = [&] {
+      activate();
+      QTest::keyClick(view, Qt::Key_O, Qt::ControlModifier);
+      answer_file_dialog(path_text(other));
+    };
+    const std::pair<const char*, std::function<void()>> routes[] = {{"NEW", file_new},
+                                                                    {"OPEN", file_open}};
+    for (const auto& [route, ask] : routes) {
+      for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        const std::string name =
+            std::string(route) + (key == Qt::Key_Return ? "-ENTER" : "-ESCAPE");
+        activate();
+        ask();
+        QMessageBox* box = wait_box();
+        E2E_CHECK(wait_for([box] { return box->focusWidget() != nullptr; }, 5000));
+        const auto* focused = qobject_cast<QAbstractButton*>(box->focusWidget());
+        say(name + "-BOX " + box->text().toStdString() + "|" +
+            (focused != nullptr ? focused->text().toStdString() : "") + "|" +
+            (box->defaultButton() != nullptr ? box->defaultButton()->text().toStdString() : ""));
+        QTest::keyClick(box->focusWidget(), key);
+        wait_gone(box);
+        wait_bridge_reply(page_of(host));
+        say(name + "-KEPT " + std::to_string(state_line(host) == before));
+      }
+    }
+    QCoreApplication::exit(0);
+  };
+  return scenario;
+});
+
+TEST(Documents, DiscardUnsavedChangesStartsOnCancelSoEnterKeepsTheWork) {
+  const fs::path home = scratch_home("documents-discard-default");
+  const Outcome outcome = run_scenario("documents-discard-default", home);
+  ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
+  for (const char* name : {"NEW-ENTER", "NEW-ESCAPE", "OPEN-ENTER", "OPEN-ESCAPE"}) {
+    EXPECT_EQ(line_after(outcome.out, std::string(name) + "-BOX "),
+              "Discard unsaved changes?|Cancel|Cancel")
+        << name;
+    EXPECT_EQ(line_after(outcome.out, std::string(name) + "-KEPT "), "1") << name;
+  }
 }
 
 const RegisterScenario exit_at_once("documents-exit", [] {

@@ -127,13 +127,13 @@ export class DocumentManager {
   }
 
   async newDocument() {
-    if (this.isDirty && !(await this.hostApi.dialog.confirm(MESSAGES.discard))) return;
+    if (this.isDirty && !(await this._confirmDiscard())) return;
     this._leaveDocument();
     this._reset();
   }
 
   async openDocument(path) {
-    if (this.isDirty && !(await this.hostApi.dialog.confirm(MESSAGES.discard))) return;
+    if (this.isDirty && !(await this._confirmDiscard())) return;
     let bytes;
     try {
       bytes = Uint8Array.from(await this.hostApi.invoke("read_qjcfg", { path }));
@@ -397,6 +397,11 @@ export class DocumentManager {
 
   async _reviewWarnings(text) {
     return (await this.hostApi.dialog.message(text, { kind: "warning", okLabel: "Save Anyway", cancelLabel: "Cancel" })) === true;
+  }
+
+  // Starts on Cancel: Enter alone does not drop the unsaved work.
+  async _confirmDiscard() {
+    return Boolean(await this.hostApi.dialog.confirm(MESSAGES.discard, { defaultButton: "cancel" }));
   }
 
   // Starts on Cancel: Enter alone does not drop the edits.
