@@ -367,6 +367,14 @@ test("accepting the settings dialog changes only the working slot", () => {
   assert.equal(calls.filter(([name]) => name === "displayModules").length, 5);
 });
 
+test("accepting a settings dialog that shows no option fields keeps the slot's stored option bytes", () => {
+  const { handler } = withLineup(["HV1-AO4-VI"]);
+  // As a document may hold them for a module whose catalog record offers no options.
+  handler.setModuleCfgBytes(1, true, [0x40, 0x07, 0x21, 0x03]);
+  handler.applyModuleConfiguration(1, { cfg: null, terms: [{ value: "5" }, { value: "0" }, { value: "0" }, { value: "0" }], moduleName: "HV1-AO4-VI" });
+  assert.deepEqual([handler.getModuleCfgBytes(1), handler.getModuleTerminalValues(0)], [[0x40, 0x07, 0x21, 0x03], [5, 0, 0, 0]]);
+});
+
 test("File > New: before bring-up nothing, afterwards the bring-up state", () => {
   const early = new HW_COMM_INTERFACE();
   early.resetToEmptyHV1QJ();
