@@ -123,6 +123,8 @@ WebWindow::WebWindow(QString label, QWebEngineProfile* profile, ShellPage::UrlOp
   setObjectName(label_);
   view_->setPage(page_);
   setCentralWidget(view_);
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+          [this] { page_process_ended_ = true; });
 }
 
 void WebWindow::set_title_text(const QString& title) {

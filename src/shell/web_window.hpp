@@ -56,6 +56,9 @@ class WebWindow : public QMainWindow {
   // Loads the page at `url` now, or when `until_shown`, the first time the window is shown; once
   // loaded, the page stays as it is across hiding and showing.
   void open_page(const QUrl& url, bool until_shown);
+  // True once the render process of the window's page has ended (killed, crashed, out of memory):
+  // the page is gone for good (the lock refuses a reload) and answers nothing more.
+  [[nodiscard]] bool page_process_ended() const { return page_process_ended_; }
 
  signals:
   void close_requested(qj::shell::WebWindow* window);
@@ -69,6 +72,7 @@ class WebWindow : public QMainWindow {
   ShellView* view_;
   ShellPage* page_;
   QUrl pending_url_;  // loaded at the first show
+  bool page_process_ended_ = false;
 };
 
 // True when the address lies on the pages' own origin.
