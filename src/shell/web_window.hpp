@@ -9,9 +9,9 @@
 
 namespace qj::shell {
 
-// A page locked to the embedded origin and to the one page it first loads: no reload, no step
-// through the history and no other address afterwards (a jump to an anchor of the loaded page
-// still goes). New-window requests never render remote content.
+// A page locked to the embedded origin and to the one page it first loads: once the main frame
+// has loaded it, every further main-frame navigation is refused (a reload, a step through the
+// history and another address alike). New-window requests never render remote content.
 class ShellPage : public QWebEnginePage {
   Q_OBJECT
 
