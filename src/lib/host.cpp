@@ -154,13 +154,19 @@ void forward_menu_event(Host& host, const std::string& item_id) {
 void handle_window_event(Host& host, const QString& window_label, shell::WindowEvent event) {
   const bool is_main = window_label == main_label(host);
   switch (event) {
-    case shell::WindowEvent::CloseRequested:
-      if (is_main) {
+    case shell::WindowEvent::CloseRequested: {
+      shell::WebWindow* window = host.shell->window(window_label);
+      if (!is_main) {
+        if (window != nullptr) window->hide();
+      } else if (window != nullptr && window->page_process_ended()) {
+        // The page decides on the close, and one whose process has ended never will: the window
+        // goes as when the page lets it, and the autosave store stays for the next start.
+        host.shell->destroy_window(window);
+      } else {
         host.shell->broadcast(QStringLiteral("close-requested"), nullptr);
-      } else if (shell::WebWindow* window = host.shell->window(window_label)) {
-        window->hide();
       }
       break;
+    }
     case shell::WindowEvent::Destroyed:
       // The hidden documentation windows do not keep the program alive.
       if (is_main) QCoreApplication::exit(0);

@@ -91,18 +91,16 @@ QMenu* edit_context_menu(QWebEngineView* view) {
 ShellPage::ShellPage(QWebEngineProfile* profile, UrlOpener opener, QObject* parent)
     : QWebEnginePage(profile, parent), opener_(std::move(opener)) {}
 
-bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/,
+                                        bool isMainFrame) {
   if (!is_page_origin(url)) return false;
   if (!isMainFrame) return true;
-  if (!has_page_) {
-    has_page_ = true;
-    return true;
-  }
   // Reloading or leaving the page would drop what the page holds (the open document among it)
-  // without a word, so once loaded it stays; only a jump to an anchor within it is no load.
-  const bool within_page = url.hasFragment() && url.adjusted(QUrl::RemoveFragment) ==
-                                                    this->url().adjusted(QUrl::RemoveFragment);
-  return within_page && type != NavigationTypeReload && type != NavigationTypeBackForward;
+  // without a word, so once loaded it stays. A jump to an anchor of the page never comes here: the
+  // engine scrolls to it without a navigation request.
+  if (has_page_) return false;
+  has_page_ = true;
+  return true;
 }
 
 QWebEnginePage* ShellPage::createWindow(WebWindowType /*type*/) {
@@ -123,6 +121,8 @@ WebWindow::WebWindow(QString label, QWebEngineProfile* profile, ShellPage::UrlOp
   setObjectName(label_);
   view_->setPage(page_);
   setCentralWidget(view_);
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+          [this] { page_process_ended_ = true; });
 }
 
 void WebWindow::set_title_text(const QString& title) {

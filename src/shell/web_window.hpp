@@ -9,9 +9,9 @@
 
 namespace qj::shell {
 
-// A page locked to the embedded origin and to the one page it first loads: no reload, no step
-// through the history and no other address afterwards (a jump to an anchor of the loaded page
-// still goes). New-window requests never render remote content.
+// A page locked to the embedded origin and to the one page it first loads: once the main frame
+// has loaded it, every further main-frame navigation is refused (a reload, a step through the
+// history and another address alike). New-window requests never render remote content.
 class ShellPage : public QWebEnginePage {
   Q_OBJECT
 
@@ -56,6 +56,9 @@ class WebWindow : public QMainWindow {
   // Loads the page at `url` now, or when `until_shown`, the first time the window is shown; once
   // loaded, the page stays as it is across hiding and showing.
   void open_page(const QUrl& url, bool until_shown);
+  // True once the render process of the window's page has ended (killed, crashed, out of memory):
+  // the page is gone for good (the lock refuses a reload) and answers nothing more.
+  [[nodiscard]] bool page_process_ended() const { return page_process_ended_; }
 
  signals:
   void close_requested(qj::shell::WebWindow* window);
@@ -69,6 +72,7 @@ class WebWindow : public QMainWindow {
   ShellView* view_;
   ShellPage* page_;
   QUrl pending_url_;  // loaded at the first show
+  bool page_process_ended_ = false;
 };
 
 // True when the address lies on the pages' own origin.

@@ -1,6 +1,7 @@
 // The main page is never reloaded or navigated away: a right click offers no page or navigation
 // items (a text field keeps its edit actions), and reloads, history steps and navigations from
-// the engine's actions, keys, mouse buttons and the page itself all leave the loaded page as it is.
+// the engine's actions, keys, mouse buttons and the page itself all leave the loaded page as it is
+// (a link to an anchor of the page still scrolls to it).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -132,6 +133,23 @@ const RegisterScenario page_lock_scenario("page-lock", [] {
       say(std::string(kept ? "KEPT " : "RELOADED ") + attempt.name);
       if (!kept) set_marker();
     }
+    // A link to an anchor of the page scrolls within it: no load, nothing for the lock to refuse.
+    const int loads_before_anchor = loads;
+    E2E_CHECK(eval(page, QStringLiteral(
+                             "const target = document.createElement('div'); target.id = "
+                             "'lock-anchor'; document.body.append(target); const link = "
+                             "document.createElement('a'); link.href = '#lock-anchor'; "
+                             "link.textContent = 'x'; document.body.append(link); link.click(); "
+                             "true"))
+                  .toBool());
+    E2E_CHECK(wait_js(page, QStringLiteral("location.hash === '#lock-anchor'"), 5000));
+    wait_bridge_reply(page);
+    say("ANCHOR " +
+        std::string(loads == loads_before_anchor &&
+                            eval(page, QStringLiteral("window.lockMarker === 'kept'")).toBool()
+                        ? "kept "
+                        : "reloaded ") +
+        page->url().toString().toStdString());
     // The same in the other windows.
     shell::WebWindow* docs = host.shell->window(QStringLiteral("quick-start"));
     E2E_CHECK(docs != nullptr);
@@ -165,6 +183,8 @@ TEST(PageLock, NoNavigationInContextMenusAndTheMainPageIsNeverReloaded) {
     EXPECT_NE(outcome.out.find(std::string("KEPT ") + attempt + "\n"), std::string::npos)
         << attempt << " in " << outcome.out;
   }
+  EXPECT_EQ(line_after(outcome.out, "ANCHOR "), "kept qj://app/index.html#lock-anchor")
+      << outcome.out;
 }
 
 }  // namespace
