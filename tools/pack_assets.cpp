@@ -1,6 +1,6 @@
 // Build tool: packs the front-end folder and the listed library files into a C++ source file
 // holding the Brotli-compressed embedded file table, sorted by key. Further manifests (the bundled
-// main page) are read after the first.
+// main page and the filled documentation pages) are read after the first.
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
       sources["/" + fs::relative(entry.path(), frontend).generic_string()] = entry.path();
     }
     // Manifest lines name a source (relative to the project, or absolute) and its key; a key
-    // listed again, in the folder or an earlier manifest, takes the later source.
+    // listed again, in the folder or an earlier manifest, takes the later source. The source "-"
+    // leaves the key out (a folder file the build has written into others).
     std::vector<fs::path> manifests{argv[3]};
     for (int i = 5; i < argc; ++i) manifests.emplace_back(argv[i]);
     for (const fs::path& listed : manifests) {
@@ -75,7 +76,12 @@ int main(int argc, char** argv) {
         std::string key;
         fields >> source >> key;
         if (source.empty() || key.empty()) throw std::runtime_error("bad manifest line: " + line);
-        sources["/" + key] = project / source;
+        if (source == "-") {
+          if (sources.erase("/" + key) == 0)
+            throw std::runtime_error("nothing to leave out: " + line);
+        } else {
+          sources["/" + key] = project / source;
+        }
       }
     }
 

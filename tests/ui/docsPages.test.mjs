@@ -1,5 +1,6 @@
 // The two documentation pages in Chromium: both take their look from the one shared style sheet,
-// under the program's policy, at every address form the program serves them under.
+// which each holds inline, under the program's policy, at every address form the program serves
+// them under.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { openAddress, useBrowser } from "./harness.mjs";
@@ -23,10 +24,10 @@ const PAGES = [
   ["/docs/release-notes/", "/docs/release-notes/", "Release Notes"],
 ];
 
-test("quick-start and release-notes load /docs/docs.css and nothing else: #f7f7f4 page, #19421c band, green table heads", async () => {
+test("quick-start and release-notes request nothing but themselves: #f7f7f4 page, #19421c band, green table heads", async () => {
   for (const [address, first, subtitle] of PAGES) {
     const { page, requests, errors } = await openDocs(address);
-    assert.deepEqual(requests, [first, "/docs/docs.css"], address);
+    assert.deepEqual(requests, [first], address);
     assert.deepEqual(errors, [], address);
     assert.equal(await page.$eval(".subtitle", (node) => node.textContent), subtitle, address);
     // The product data as the build fills it in.
@@ -36,6 +37,8 @@ test("quick-start and release-notes load /docs/docs.css and nothing else: #f7f7f
       return {
         sheets: document.styleSheets.length,
         inline: document.querySelectorAll("style").length,
+        owner: document.styleSheets[0].ownerNode.localName,
+        loaded: document.querySelectorAll("link, script, img").length,
         background: style("body", "backgroundColor"),
         band: style(".band", "backgroundColor"),
         width: style(".page", "maxWidth"),
@@ -44,7 +47,7 @@ test("quick-start and release-notes load /docs/docs.css and nothing else: #f7f7f
       };
     });
     assert.deepEqual(looks, {
-      sheets: 1, inline: 0, background: "rgb(247, 247, 244)", band: "rgb(25, 66, 28)", width: "820px", heading: "rgb(25, 66, 28)", font: "16px",
+      sheets: 1, inline: 1, owner: "style", loaded: 0, background: "rgb(247, 247, 244)", band: "rgb(25, 66, 28)", width: "820px", heading: "rgb(25, 66, 28)", font: "16px",
     }, address);
     if (address.includes("quick-start")) {
       assert.equal(await page.$eval("th", (node) => getComputedStyle(node).backgroundColor), "rgb(25, 66, 28)");

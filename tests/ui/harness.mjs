@@ -7,7 +7,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { pagePolicy } from "./pagePolicy.mjs";
-import { fillProduct, isFilledPage } from "../../tools/fill_product.mjs";
+import { fillPage, isFilledPage } from "../../tools/fill_product.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../../dist/QJ_Desktop");
@@ -70,7 +70,8 @@ export async function serveFrontEnd({ mounts = {} } = {}) {
       const headers = { "Content-Type": type };
       if (type === "text/html") headers["Content-Security-Policy"] = policy;
       // The documentation pages as the build fills them.
-      if (isFilledPage(path.relative(root, file).split(path.sep).join("/"))) body = fillProduct(body.toString("utf8"));
+      const key = path.relative(root, file).split(path.sep).join("/");
+      if (isFilledPage(key)) body = fillPage(root, key);
       response.writeHead(200, headers).end(body);
       return;
     }

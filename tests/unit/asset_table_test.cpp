@@ -15,6 +15,10 @@ namespace fs = std::filesystem;
 
 using testing::read_text;
 
+// The documentation pages' one style sheet, which the build writes into each page instead of
+// serving it on its own.
+constexpr std::string_view kDocsSheet = "/docs/docs.css";
+
 TEST(AssetTable, EveryFrontEndFileRoundTripsUnderItsKey) {
   const AssetTable table(embedded_files());
   const fs::path frontend = fs::path(QJ_SOURCE_DIR) / "dist" / "QJ_Desktop";
@@ -23,6 +27,7 @@ TEST(AssetTable, EveryFrontEndFileRoundTripsUnderItsKey) {
   for (const auto& entry : fs::recursive_directory_iterator(frontend)) {
     if (!entry.is_regular_file()) continue;
     const std::string key = "/" + fs::relative(entry.path(), frontend).generic_string();
+    if (key == kDocsSheet) continue;  // see DocsSheetIsInBothPagesAndNotServedAlone
     const auto data = table.get(key);
     ASSERT_TRUE(data.has_value()) << key;
     // The main page is served as bundled and the documentation pages with the product data filled
@@ -42,6 +47,20 @@ TEST(AssetTable, EveryFrontEndFileRoundTripsUnderItsKey) {
   EXPECT_NE(page->find(R"(<script type="module" src="js/page.bundle.mjs"></script>)"),
             std::string::npos);
   EXPECT_EQ(page->find("modulepreload"), std::string::npos);
+}
+
+TEST(AssetTable, DocsSheetIsInBothPagesAndNotServedAlone) {
+  const AssetTable table(embedded_files());
+  EXPECT_FALSE(table.contains(kDocsSheet));
+  const std::string sheet = read_text(fs::path(QJ_SOURCE_DIR) / "dist" / "QJ_Desktop" /
+                                      std::string(kDocsSheet.substr(1)));
+  ASSERT_FALSE(sheet.empty());
+  for (const char* page : {"/docs/quick-start.html", "/docs/release-notes.html"}) {
+    const auto served = table.get(page);
+    ASSERT_TRUE(served.has_value()) << page;
+    EXPECT_NE(served->find("<style>" + sheet + "</style>"), std::string::npos) << page;
+    EXPECT_EQ(served->find(kDocsSheet.substr(1)), std::string::npos) << page;
+  }
 }
 
 TEST(AssetTable, KeysAreRootedSortedUniqueAndCompressed) {

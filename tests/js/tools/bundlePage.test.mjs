@@ -59,6 +59,8 @@ test("the bundled main page evaluates its blocks in the page's order", async () 
     const manifest = readFileSync(path.join(out, "manifest.txt"), "utf8");
     assert.match(manifest, new RegExp(`^${html} index\\.html$`, "m"));
     assert.match(manifest, new RegExp(`^${bundle} js/page\\.bundle\\.mjs$`, "m"));
+    // The documentation pages hold their sheet, which the table then leaves out.
+    assert.match(manifest, /^- docs\/docs\.css$/m);
   } finally {
     rmSync(out, { recursive: true, force: true });
   }
