@@ -9,9 +9,10 @@
 
 namespace qj::shell {
 
-// A page locked to the embedded origin and to the one page it first loads: once the main frame
-// has loaded it, every further main-frame navigation is refused (a reload, a step through the
-// history and another address alike). New-window requests never render remote content.
+// A page locked to the embedded origin and to the one page it first loads: from the main frame's
+// first navigation (the load of that page) on, every further main-frame navigation is refused (a
+// reload, a step through the history and another address alike). New-window requests never
+// render remote content.
 class ShellPage : public QWebEnginePage {
   Q_OBJECT
 
