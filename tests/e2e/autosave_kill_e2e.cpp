@@ -27,11 +27,6 @@ constexpr const char* kBeforeLineup = R"(["HV1-AI4-VI",null,null,null,null,null,
 constexpr const char* kWrittenLineup =
     R"(["HV1-DC8-7","HV1-AO4-VI",null,null,null,null,null,null])";
 
-fs::path store() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  return fs::path(data != nullptr ? data : "") / "com.halvern.qj-designer";
-}
-
 void put_lineup(QWebEnginePage* page, const QStringList& codes) {
   QString script = QStringLiteral("for (let s = 1; s <= 8; s++) qjBase.setModule(s, null);");
   for (int i = 0; i < codes.size(); ++i) {
@@ -51,7 +46,8 @@ const RegisterScenario autosave_killed_at_step("autosave-killed-at-step", [] {
     put_lineup(page, kBefore);
     E2E_CHECK(wait_for(
         [] {
-          return fs::exists(store() / "autosave.meta.json") && fs::exists(store() / "autosave.bin");
+          return fs::exists(app_data_dir() / "autosave.meta.json") &&
+                 fs::exists(app_data_dir() / "autosave.bin");
         },
         10000));
     const int kill_at = std::atoi(std::getenv("QJ_KILL_STEP"));

@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kAppFolder = "com.halvern.qj-designer";
-
 void write_text(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
@@ -113,7 +111,7 @@ TEST(Commands, PushedRecentsFillTheRecentMenu) {
   EXPECT_EQ(line_after(outcome.out, "SLOTS "),
             "second.qjcfg+|first.qjcfg+|(empty)-|(empty)-|(empty)-|(empty)-|(empty)-|(empty)-|"
             "(empty)-|(empty)-|");
-  const std::string kept = read_text(home / "data" / kAppFolder / "recents.json");
+  const std::string kept = read_text(app_data_dir(home) / "recents.json");
   EXPECT_EQ(kept, "[\n  \"" + (home / "second.qjcfg").string() + "\",\n  \"" +
                       (home / "first.qjcfg").string() + "\"\n]");
 }
@@ -175,7 +173,7 @@ TEST(Commands, DocumentationWindowsShowHideAndKeepTheirPage) {
   // The page's own call at start-up was the first run; later calls answer false.
   EXPECT_EQ(line_after(outcome.out, "FIRST1 "), R"({"ok":true,"value":false})");
   EXPECT_EQ(line_after(outcome.out, "FIRST2 "), R"({"ok":true,"value":false})");
-  EXPECT_EQ(read_text(home / "data" / kAppFolder / "release-notes-seen.json"), "[\n  \"1.0.4\"\n]");
+  EXPECT_EQ(read_text(app_data_dir(home) / "release-notes-seen.json"), "[\n  \"1.0.4\"\n]");
 }
 
 const RegisterScenario startup_scenario("startup-delivery", [] {
@@ -199,7 +197,7 @@ const RegisterScenario startup_scenario("startup-delivery", [] {
 
 TEST(Commands, StartUpRecentsAndSnapshotReachThePageAfterItsHandlers) {
   const fs::path home = scratch_home("startup");
-  const fs::path folder = home / "data" / kAppFolder;
+  const fs::path folder = app_data_dir(home);
   write_text(home / "kept.qjcfg", "x");
   write_text(folder / "recents.json", "[\"" + (home / "kept.qjcfg").string() + "\", \"" +
                                           (home / "gone.qjcfg").string() + "\"]");

@@ -38,10 +38,6 @@ const QString kSuffix = QStringLiteral(" \u2014 Halvern QJ Designer");
 const QString kDirty = QStringLiteral(" \u2022");
 
 fs::path home_dir() { return fs::current_path(); }
-fs::path data_dir() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  return fs::path(data != nullptr ? data : "") / "com.halvern.qj-designer";
-}
 
 QString path_text(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -119,6 +115,18 @@ void save_as(Host& host, const fs::path& path) {
   answer_file_dialog(path_text(path));
 }
 
+// Keys reach the window that is active; a native dialog that closed leaves none active.
+void activate_window(shell::WebWindow* main) {
+  main->activateWindow();
+  QApplication::setActiveWindow(main);
+  E2E_CHECK(wait_for([main] { return QApplication::activeWindow() == main; }, 5000));
+}
+
+// The widget of the window's view that takes key presses.
+QWidget* key_target(shell::WebWindow* main) {
+  return main->view()->focusProxy() != nullptr ? main->view()->focusProxy() : main->view();
+}
+
 // One line with the state a refused operation must keep.
 std::string state_line(Host& host) {
   return title(host).toStdString() + "|" + lineup(host) + "|" +
@@ -184,7 +192,7 @@ TEST(Documents, FirstSaveOfAnUntitledLineupAndReadBack) {
   EXPECT_GT(bytes.size(), 32U);
   EXPECT_FALSE(fs::exists(home / "plant.qjcfg.tmp"));
   // A successful save leaves no autosave behind.
-  EXPECT_FALSE(fs::exists(home / "data" / "com.halvern.qj-designer" / "autosave.bin"));
+  EXPECT_FALSE(fs::exists(app_data_dir(home) / "autosave.bin"));
 }
 
 const RegisterScenario failures("documents-failures", [] {
@@ -369,13 +377,7 @@ Scenario stale_dialogs(const StaleCase& c) {
     wait_documents_ready(host);
     shell::WebWindow* main = main_window(host);
     main->resize(1280, 800);
-    // Keys reach the window that is active; a native dialog that closed leaves none active.
-    const auto activate = [main] {
-      main->activateWindow();
-      QApplication::setActiveWindow(main);
-      E2E_CHECK(wait_for([main] { return QApplication::activeWindow() == main; }, 5000));
-    };
-    QWidget* view = main->view()->focusProxy() ? main->view()->focusProxy() : main->view();
+    QWidget* view = key_target(main);
     QWebEnginePage* page = page_of(host);
     const fs::path home = home_dir();
     save_as(host, home / "empty.qjcfg");
@@ -423,7 +425,7 @@ Scenario stale_dialogs(const StaleCase& c) {
         trigger(host, slot);
         wait_title(host, "b.qjcfg" + kSuffix);
       } else {
-        activate();
+        activate_window(main);
         QTest::keyClick(view, Qt::Key_O, Qt::ControlModifier);
         answer_file_dialog(path_text(saved));
         wait_title(host, "b.qjcfg" + kSuffix);
@@ -432,7 +434,7 @@ Scenario stale_dialogs(const StaleCase& c) {
           eval(page, QStringLiteral("String(document.querySelectorAll('.alert').length)"))
               .toString()
               .toStdString());
-      activate();
+      activate_window(main);
       if (c.by_enter) {
         QTest::keyClick(view, Qt::Key_Return);
       } else {
@@ -442,7 +444,7 @@ Scenario stale_dialogs(const StaleCase& c) {
       say("AFTER-" + c.route + " " + state_line(host));
       // What Ctrl+S then writes is what the file of the new document holds.
       const auto before = fs::exists(saved) ? fs::last_write_time(saved) : fs::file_time_type{};
-      activate();
+      activate_window(main);
       QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
       if (c.route == "new") answer_file_dialog(path_text(saved));
       E2E_CHECK(
@@ -487,7 +489,7 @@ const RegisterScenario edit_and_die("documents-edit-and-die", [] {
   scenario.body = [](Host& host) {
     wait_documents_ready(host);
     place(host, {"HV1-AI4-VI", "HV1-DC8-7", "HV1-AO4-VI"});
-    E2E_CHECK(wait_for([] { return fs::exists(data_dir() / "autosave.meta.json"); }, 5000));
+    E2E_CHECK(wait_for([] { return fs::exists(app_data_dir() / "autosave.meta.json"); }, 5000));
     say("AUTOSAVED");
     std::raise(SIGKILL);
   };
@@ -519,7 +521,7 @@ const RegisterScenario restore_yes("documents-restore", [] {
     answer_restore(host, QStringLiteral("Restore"));
     wait_title(host, "Untitled" + kDirty + kSuffix);
     say("LINEUP " + lineup(host));
-    say("KEPT " + std::to_string(fs::exists(data_dir() / "autosave.bin")));
+    say("KEPT " + std::to_string(fs::exists(app_data_dir() / "autosave.bin")));
     QCoreApplication::exit(0);
   };
   return scenario;
@@ -529,7 +531,7 @@ const RegisterScenario restore_no("documents-discard", [] {
   Scenario scenario;
   scenario.body = [](Host& host) {
     answer_restore(host, QStringLiteral("Discard"));
-    E2E_CHECK(wait_for([] { return !fs::exists(data_dir() / "autosave.bin"); }, 5000));
+    E2E_CHECK(wait_for([] { return !fs::exists(app_data_dir() / "autosave.bin"); }, 5000));
     say("TITLE " + title(host).toStdString());
     say("LINEUP " + lineup(host));
     QCoreApplication::exit(0);
@@ -617,13 +619,13 @@ TEST(Documents, DiscardAtTheRestorePromptRemovesTheSnapshot) {
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
   EXPECT_EQ(line_after(outcome.out, "TITLE "), "Untitled — Halvern QJ Designer");
   EXPECT_EQ(line_after(outcome.out, "LINEUP "), "[null,null,null,null,null,null,null,null]");
-  EXPECT_FALSE(fs::exists(home / "data" / "com.halvern.qj-designer" / "autosave.meta.json"));
+  EXPECT_FALSE(fs::exists(app_data_dir(home) / "autosave.meta.json"));
 }
 
 // Both files of the autosave store: "1" where present.
 std::string store_state() {
-  return std::to_string(static_cast<int>(fs::exists(data_dir() / "autosave.bin"))) + " " +
-         std::to_string(static_cast<int>(fs::exists(data_dir() / "autosave.meta.json")));
+  return std::to_string(static_cast<int>(fs::exists(app_data_dir() / "autosave.bin"))) + " " +
+         std::to_string(static_cast<int>(fs::exists(app_data_dir() / "autosave.meta.json")));
 }
 
 // Leaves the restore prompt by Escape or by closing the box, then reports the store and the page.
@@ -656,7 +658,7 @@ const RegisterScenario close_prompt("documents-close-prompt", [] { return leave_
 
 TEST(Documents, EscapeOrClosingTheRestorePromptKeepsTheSnapshotForTheNextStart) {
   const fs::path home = scratch_home("documents-leave-prompt");
-  const fs::path store = home / "data" / "com.halvern.qj-designer";
+  const fs::path store = app_data_dir(home);
   const Outcome died = run_scenario("documents-edit-and-die", home);
   ASSERT_NE(died.out.find("AUTOSAVED"), std::string::npos) << died.out << died.err;
   const std::string snapshot = read_text(store / "autosave.bin");
@@ -754,12 +756,7 @@ const RegisterScenario discard_starts_on_cancel("documents-discard-default", [] 
     place(host, {"HV1-DI8-24N", "HV1-AI4-VI"});
     wait_title(host, "other.qjcfg" + kDirty + kSuffix);
     const std::string before = state_line(host);
-    QWidget* view = main->view()->focusProxy() ? main->view()->focusProxy() : main->view();
-    const auto activate = [main] {
-      main->activateWindow();
-      QApplication::setActiveWindow(main);
-      E2E_CHECK(wait_for([main] { return QApplication::activeWindow() == main; }, 5000));
-    };
+    QWidget* view = key_target(main);
     const auto file_new = [&host] {
       QMenuBar* bar = host.menu_bar;
       QAction* file = bar->actions().front();
@@ -770,7 +767,7 @@ const RegisterScenario discard_starts_on_cancel("documents-discard-default", [] 
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     };
     const auto file_open = [&] {
-      activate();
+      activate_window(main);
       QTest::keyClick(view, Qt::Key_O, Qt::ControlModifier);
       answer_file_dialog(path_text(other));
     };
@@ -780,7 +777,7 @@ const RegisterScenario discard_starts_on_cancel("documents-discard-default", [] 
       for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
         const std::string name =
             std::string(route) + (key == Qt::Key_Return ? "-ENTER" : "-ESCAPE");
-        activate();
+        activate_window(main);
         ask();
         QMessageBox* box = wait_box();
         E2E_CHECK(wait_for([box] { return box->focusWidget() != nullptr; }, 5000));
@@ -850,7 +847,7 @@ const RegisterScenario page_error("documents-page-error", [] {
     // Errors of the page's own code: an injected script's own errors reach the page muted.
     eval(page_of(host),
          QStringLiteral("setTimeout(dm.markDirty); dm.requestClose.call(null); true"));
-    const fs::path log = data_dir() / "logs" / "qj-desktop.log";
+    const fs::path log = app_data_dir() / "logs" / "qj-desktop.log";
     E2E_CHECK(wait_for(
         [&log] {
           const std::string text = read_text(log);
@@ -867,8 +864,7 @@ TEST(Documents, UncaughtPageErrorsReachTheLog) {
   const fs::path home = scratch_home("documents-page-error");
   const Outcome outcome = run_scenario("documents-page-error", home);
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
-  const std::string log =
-      read_text(home / "data" / "com.halvern.qj-designer" / "logs" / "qj-desktop.log");
+  const std::string log = read_text(app_data_dir(home) / "logs" / "qj-desktop.log");
   // Whole stack texts, naming the function and the served script (the bundled page) it came from;
   // the message names whatever member the detached call reaches first.
   EXPECT_TRUE(std::regex_search(

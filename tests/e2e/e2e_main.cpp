@@ -33,6 +33,12 @@ namespace {
 
 std::string self_path() { return fs::read_symlink("/proc/self/exe").string(); }
 
+// The app data folder's name: the program's identifier.
+constexpr const char* kAppFolder = "com.halvern.qj-designer";
+
+// Where run_scenario points a scenario's XDG_DATA_HOME.
+fs::path data_home(const fs::path& home) { return home / "data"; }
+
 }  // namespace
 
 namespace qj::e2e {
@@ -42,12 +48,19 @@ std::string read_text(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+fs::path app_data_dir() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  return fs::path(data != nullptr ? data : "") / kAppFolder;
+}
+
+fs::path app_data_dir(const fs::path& home) { return data_home(home) / kAppFolder; }
+
 Outcome run_scenario(const std::string& name, const fs::path& home) {
-  fs::create_directories(home / "data");
+  fs::create_directories(data_home(home));
   const fs::path out = home / (name + ".out");
   const fs::path err = home / (name + ".err");
   const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() +
-                              "' XDG_DATA_HOME='" + (home / "data").string() + "' '" + self_path() +
+                              "' XDG_DATA_HOME='" + data_home(home).string() + "' '" + self_path() +
                               "' --scenario=" + name + " > '" + out.string() + "' 2> '" +
                               err.string() + "'";
   const int status = std::system(command.c_str());

@@ -155,7 +155,7 @@ TEST(Exports, EachMenuItemSavesItsFileThroughTheNativeDialog) {
   EXPECT_EQ(txt.find('\r'), std::string::npos);
   EXPECT_EQ(line_after(outcome.out, "FILES-AFTER-CANCEL "), "4");
   // The page's error log stays empty.
-  const fs::path log = home / "data" / "com.halvern.qj-designer" / "logs" / "qj-desktop.log";
+  const fs::path log = app_data_dir(home) / "logs" / "qj-desktop.log";
   EXPECT_TRUE(!fs::exists(log) || read_text(log).find("[error]") == std::string::npos)
       << read_text(log);
 }

@@ -26,8 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kAppFolder = "com.halvern.qj-designer";
-
 // Prints "SETTLED <label> <reply>" for every reply the window's bridge sends; `count` counts the
 // replies to `ids`.
 void report_replies(Host& host, const QString& label, const QStringList& ids,
@@ -111,7 +109,7 @@ TEST(Hardening, RawChannelMessagesAreAnsweredAndDocumentationWindowsRunNoHostCom
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;
   EXPECT_EQ(line_after(outcome.out, "SURROGATE "), R"({"ok":true,"value":null})");
   const std::string log = [&] {
-    std::ifstream in(home / "data" / kAppFolder / "logs" / "qj-desktop.log", std::ios::binary);
+    std::ifstream in(app_data_dir(home) / "logs" / "qj-desktop.log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }();
   EXPECT_TRUE(log.ends_with(" boom \xEF\xBF\xBD\n")) << log;
@@ -287,8 +285,8 @@ const RegisterScenario fifo_scenario("hardening-fifo", [] {
 
 TEST(Hardening, FifosAsDocumentAndAsRecentListNeitherBlock) {
   const fs::path home = scratch_home("hardening-fifo");
-  fs::create_directories(home / "data" / kAppFolder);
-  ASSERT_EQ(::mkfifo((home / "data" / kAppFolder / "recents.json").c_str(), 0600), 0);
+  fs::create_directories(app_data_dir(home));
+  ASSERT_EQ(::mkfifo((app_data_dir(home) / "recents.json").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo((home / "pipe.qjcfg").c_str(), 0600), 0);
   const Outcome outcome = run_scenario("hardening-fifo", home);
   ASSERT_EQ(outcome.code, 0) << outcome.out << outcome.err;

@@ -20,10 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path store_meta() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  return fs::path(data != nullptr ? data : "") / "com.halvern.qj-designer" / "autosave.meta.json";
-}
+fs::path store_meta() { return app_data_dir() / "autosave.meta.json"; }
 
 fs::file_time_type stamp_of(const fs::path& path) {
   std::error_code error;

@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStoreFiles[] = {"autosave.bin", "autosave.meta.json"};
 
-fs::path store() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  return fs::path(data != nullptr ? data : "") / "com.halvern.qj-designer";
-}
-
 // Where the scenario leaves its copy of the autosave store as it was before the page went.
 fs::path noted(const fs::path& home) { return home / "noted"; }
 
@@ -54,9 +49,9 @@ Scenario close_after_page_gone(CloseBy how) {
                   .toBool());
     E2E_CHECK(wait_for(
         [] {
-          return fs::exists(store() / "autosave.bin") &&
-                 fs::exists(store() / "autosave.meta.json") &&
-                 !fs::exists(store() / "autosave.bin.tmp");
+          return fs::exists(app_data_dir() / "autosave.bin") &&
+                 fs::exists(app_data_dir() / "autosave.meta.json") &&
+                 !fs::exists(app_data_dir() / "autosave.bin.tmp");
         },
         10000));
     // The page's write has been answered by then, and nothing else is due to write.
@@ -64,7 +59,7 @@ Scenario close_after_page_gone(CloseBy how) {
     E2E_CHECK(eval(page, QStringLiteral("dm._autosaveTimer == null")).toBool());
     fs::create_directories(noted(fs::current_path()));
     for (const char* file : kStoreFiles) {
-      fs::copy_file(store() / file, noted(fs::current_path()) / file);
+      fs::copy_file(app_data_dir() / file, noted(fs::current_path()) / file);
     }
     say("AUTOSAVED");
 
@@ -108,9 +103,8 @@ TEST(PageGone, ClosingTheMainWindowEndsWithZeroAndKeepsTheAutosave) {
   for (const char* scenario : {"page-gone-close", "page-gone-window-close"}) {
     // The release notes were seen already, so the page does not open them at this start.
     const fs::path home = scratch_home(scenario);
-    fs::create_directories(home / "data" / "com.halvern.qj-designer");
-    std::ofstream(home / "data" / "com.halvern.qj-designer" / "release-notes-seen.json")
-        << R"(["1.0.4"])";
+    fs::create_directories(app_data_dir(home));
+    std::ofstream(app_data_dir(home) / "release-notes-seen.json") << R"(["1.0.4"])";
     const Outcome outcome = run_scenario(scenario, home);
     EXPECT_EQ(outcome.code, 0) << scenario << "\n" << outcome.out << outcome.err;
     ASSERT_NE(outcome.out.find("AUTOSAVED"), std::string::npos) << scenario << "\n" << outcome.out;
@@ -122,7 +116,7 @@ TEST(PageGone, ClosingTheMainWindowEndsWithZeroAndKeepsTheAutosave) {
     for (const char* file : kStoreFiles) {
       const std::string before = read_text(noted(home) / file);
       EXPECT_FALSE(before.empty()) << scenario << ": " << file;
-      EXPECT_TRUE(read_text(home / "data" / "com.halvern.qj-designer" / file) == before)
+      EXPECT_TRUE(read_text(app_data_dir(home) / file) == before)
           << scenario << ": " << file << " changed";
     }
   }

@@ -40,6 +40,10 @@ int run_named_scenario(const std::string& name, int argc, char** argv);
 // Runs a scenario in a child process whose HOME and XDG_DATA_HOME lie under `home`.
 Outcome run_scenario(const std::string& name, const std::filesystem::path& home);
 std::filesystem::path scratch_home(const std::string& name);
+// The program's app data folder: inside a scenario, under its XDG_DATA_HOME; with `home`, as the
+// parent sees the folder of a scenario run under that home.
+std::filesystem::path app_data_dir();
+std::filesystem::path app_data_dir(const std::filesystem::path& home);
 // The whole file as bytes; empty when it cannot be read.
 std::string read_text(const std::filesystem::path& path);
 // A URL opener that prints "OPEN <address>" instead of starting a browser.

@@ -316,7 +316,7 @@ TEST(Shell, MenuBarAcceleratorsAndQuit) {
 TEST(Shell, ClosingMainReachesThePageAndItsDestroyEndsWithZero) {
   // The release notes were seen already, so the page does not open them at this start.
   const fs::path home = scratch_home("close");
-  const fs::path folder = home / "data" / "com.halvern.qj-designer";
+  const fs::path folder = app_data_dir(home);
   fs::create_directories(folder);
   std::ofstream(folder / "release-notes-seen.json") << R"(["1.0.4"])";
   const Outcome outcome = run_scenario("close", home);
